@@ -1,0 +1,104 @@
+#pragma once
+// Console output: every screen line of the program passes through here. Printed lines are
+// made of items and item endings on the 80 x 25 screen model, with the fit rule, print zones,
+// tab and space moves, templates, the bell, the printer echo and the date and time texts.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "console/clock.hpp"
+#include "console/printer.hpp"
+#include "console/screen.hpp"
+#include "console/terminal.hpp"
+
+namespace taviro {
+
+// What follows a printed item.
+enum class Ending { no_break, next_zone, line_end };
+
+// One item of a template print: a text or a single-precision number.
+using TemplateItem = std::variant<std::string_view, float>;
+
+class Console {
+ public:
+  static constexpr int zone_width = 14;
+
+  Console(Terminal& terminal, Clock& clock, PrinterDevice& printer);
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Terminal& terminal() { return terminal_; }
+
+  // The program line whose statements run now; failure reports of the console (printer,
+  // template, cursor move) name it. Operations set it as they go.
+  void at_line(int line) { line_ = line; }
+  int line() const { return line_; }
+
+  // The keyboard installs its check point here; every print operation passes it first, so
+  // that a pending echo toggle, break or pause takes effect before the next step.
+  void set_check_point(std::function<void()> check_point) { check_point_ = std::move(check_point); }
+  void check_point();
+
+  // The screen set-up: 80 x 25 text, cleared, function-key line off, cursor hidden.
+  void set_up_screen();
+  void clear_screen();
+  // Rows 1 to 24, row 25 only while the function-key line is off, columns 1 to 80; any other
+  // position ends the run with "Illegal function call".
+  void locate(int row, int column);
+
+  // Printing a text item with the fit rule, then its ending.
+  void print(std::string_view text, Ending ending = Ending::line_end);
+  // Printing an integer item: sign or blank, digits, one trailing blank, as a text item.
+  void print_integer(std::int16_t value, Ending ending = Ending::line_end);
+  // To end the line: an empty text with a line end.
+  void end_line() { print("", Ending::line_end); }
+  // Moving to a column (tab n) and skipping columns (spaces n).
+  void tab(int column);
+  void spaces(int count);
+  // Printing with a template; the ending of the last item closes the line.
+  void print_using(std::string_view format, std::initializer_list<TemplateItem> items,
+                   Ending ending = Ending::line_end);
+
+  // The console bell, through the standard output; neither echoed nor moving the cursor.
+  void bell();
+  // mm-dd-yyyy and hh:mm:ss (seconds rounded from the hundredths, with carry).
+  std::string date_text();
+  std::string time_text();
+
+  // The printer echo flag; inverted only at a check point after Ctrl+PrtSc.
+  bool echo_on() const { return echo_on_; }
+  void toggle_echo() { echo_on_ = !echo_on_; }
+
+  // Writing one character, echoed to the printer and the transcript (the prompts, "? ", and
+  // the final text of an entry go this way).
+  void write_char(std::uint8_t ch);
+  // A line end that is echoed as CR LF.
+  void write_line_end();
+  // A character that reaches the screen only (what the line editor shows while typing).
+  void write_unechoed(std::uint8_t ch);
+
+  // A failure or break report: put on the screen at the cursor (CR and LF obeyed) and written
+  // through the standard output; never echoed.
+  void write_report(std::string_view text);
+
+  // Shows the screen on the terminal (before every wait for a key).
+  void present() { terminal_.present(screen_); }
+  // Ends the printer job, if one was opened (end of the run).
+  void close_printer() { printer_.close(); }
+
+ private:
+  void echo(std::string_view bytes);
+
+  Terminal& terminal_;
+  Clock& clock_;
+  PrinterDevice& printer_;
+  Screen screen_;
+  std::function<void()> check_point_;
+  int line_ = 0;
+  bool echo_on_ = false;
+};
+
+}  // namespace taviro

@@ -1,0 +1,71 @@
+#pragma once
+// Keyboard input: the keyboard watcher with its three pending flags and the check points that
+// apply them, the keyboard queue, and the four ways of reading (prompted item input, whole-line
+// input, one-key read, key poll) with the line editor the two line inputs share.
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/item_syntax.hpp"
+#include "console/key.hpp"
+#include "console/terminal.hpp"
+
+namespace taviro {
+
+class Keyboard {
+ public:
+  // Installs its check point into the console.
+  Keyboard(Console& console, Terminal& terminal);
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  // The prompted item input: prompt, "? ", one line, a line end; refused lines get
+  // "Redo from start" (after "Overflow" for a number out of range) and are asked again.
+  std::vector<Item> input_items(std::string_view prompt, std::span<const ItemKind> kinds);
+  std::string input_text(std::string_view prompt = "");
+  float input_number(std::string_view prompt = "");
+  // The whole-line input: prompt, no "? ", the line exactly as typed; no line end follows.
+  std::string input_line(std::string_view prompt = "");
+  // The one-key read: one character, code 0 for every extended key. Flags are not applied
+  // while it waits.
+  char read_key();
+  // The key poll: "" when no key waits, one character, or code 0 and the scan code.
+  std::string poll_key();
+  // Calls the key poll again and again, passing a check point each time, until it returns a
+  // key; blocks on the terminal between polls instead of spinning.
+  std::string wait_for_key();
+
+  // Takes the keys the terminal has ready through the watcher (a live keyboard only), then
+  // applies the pending echo toggle, break and pause.
+  void check_point();
+
+  // Discards every key waiting (the break report and the end of a failed run).
+  void discard_waiting_keys();
+
+  bool break_pending() const { return break_pending_; }
+  bool echo_toggle_pending() const { return echo_toggle_pending_; }
+  bool pause_pending() const { return pause_pending_; }
+
+ private:
+  friend class LineEditor;
+  // The watcher: marks flags for the special keys and queues every other key.
+  void watch(const Key& key);
+  // Waits for the terminal to deliver at least one key into the watcher; a closed key stream
+  // ends the run as a break.
+  void wait_for_terminal();
+  void apply_pause();
+  std::string read_line_with_editor();
+
+  Console& console_;
+  Terminal& terminal_;
+  std::deque<Key> queue_;
+  bool echo_toggle_pending_ = false;
+  bool break_pending_ = false;
+  bool pause_pending_ = false;
+};
+
+}  // namespace taviro

@@ -1,0 +1,75 @@
+#pragma once
+// The 80 x 25 text screen as pure cell data: characters with their attribute, the cursor with
+// its deferred wrap, scrolling of rows 1 to 24 alone. It never emits a byte; terminals render it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace taviro {
+
+class Screen {
+ public:
+  static constexpr int rows = 25;
+  static constexpr int columns = 80;
+  static constexpr int viewport_rows = 24;       // rows 1 to 24 scroll, row 25 never does
+  static constexpr std::uint8_t attribute = 7;   // light grey on black, the only one used
+  static constexpr int line_full = columns + 1;  // cursor column after a write into column 80
+
+  struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = attribute;
+    bool operator==(const Cell&) const = default;
+  };
+
+  Screen();
+
+  // Rows and columns count from 1.
+  const Cell& cell(int row, int column) const;
+  int cursor_row() const { return row_; }
+  // 1 to 81; 81 means the line is full and the wrap waits for the next character.
+  int cursor_column() const { return column_; }
+
+  // Blanks every row (row 25 too) with attribute 7; the cursor goes to row 1, column 1.
+  void clear();
+  // Writing one character: wraps first when the line is full, places the character at the
+  // cursor and moves on; after column 80 the column becomes 81.
+  void put(std::uint8_t ch);
+  // Column 1; on row 24 or 25 the viewport scrolls and the cursor goes to row 24, otherwise
+  // the row goes down by one.
+  void line_end();
+  // Places the cursor; the caller checks the position is allowed.
+  void set_cursor(int row, int column);
+  // Writes a cell without moving the cursor (the function-key line, the line editor's redraw).
+  void set_cell(int row, int column, std::uint8_t ch);
+
+  bool cursor_visible() const { return cursor_visible_; }
+  void set_cursor_visible(bool visible) { cursor_visible_ = visible; }
+  // The line editor shows the cursor in another shape in insert mode.
+  bool insert_shape() const { return insert_shape_; }
+  void set_insert_shape(bool insert) { insert_shape_ = insert; }
+  bool function_key_line() const { return function_key_line_; }
+  void set_function_key_line(bool on) { function_key_line_ = on; }
+
+  // How many times the viewport has scrolled since the screen was made; a renderer compares it
+  // with the count it last drew to send real scrolls.
+  std::uint64_t scroll_count() const { return scroll_count_; }
+  // How many times the screen has been cleared; lets a renderer redraw from scratch.
+  std::uint64_t clear_count() const { return clear_count_; }
+
+  // The 80 characters of a row, code page 437.
+  std::string row_text(int row) const;
+
+ private:
+  void scroll_viewport();
+
+  std::array<std::array<Cell, columns>, rows> cells_{};
+  int row_ = 1;
+  int column_ = 1;
+  bool cursor_visible_ = false;
+  bool insert_shape_ = false;
+  bool function_key_line_ = false;
+  std::uint64_t scroll_count_ = 0;
+  std::uint64_t clear_count_ = 0;
+};
+
+}  // namespace taviro

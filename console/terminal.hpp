@@ -1,0 +1,57 @@
+#pragma once
+// What the console needs of the machine: a place to show the screen model, a stream of key
+// events, the standard output (bell, failure reports) and a transcript of printed text. The
+// POSIX terminal, the plain stream and the tests' virtual terminal implement it.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/key.hpp"
+
+namespace taviro {
+
+class Screen;
+
+struct KeyWait {
+  enum class Status { key, timeout, end_of_input };
+  Status status = Status::timeout;
+  Key key{};
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // The screen set-up's display switch: take over the display (raw mode, and so on).
+  virtual void open() = 0;
+  // The end of the run, whichever way: give the display back as it was found, after a last
+  // look at the screen. Safe to call more than once.
+  virtual void close(const Screen& last) = 0;
+
+  // Shows the screen model as it stands now. The console calls it before every wait for a key.
+  virtual void present(const Screen& screen) = 0;
+
+  // The next key. timeout 0 only looks; std::nullopt waits as long as it takes.
+  virtual KeyWait read_key(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // True for a live keyboard, whose keys typed ahead the watcher sees at every check point.
+  // False for a stream of answers, whose keys arrive only when the program waits for one.
+  virtual bool live_keyboard() const = 0;
+
+  // The printed text as a printer echo would receive it, whether the echo is on or not:
+  // each printed character (code page 437), each line end other than the deferred wrap.
+  virtual void transcript_char(std::uint8_t ch) = 0;
+  virtual void transcript_line_end() = 0;
+  // The screen was cleared or the cursor moved: a transcript line that holds something ends.
+  virtual void transcript_break() = 0;
+
+  // The console bell: BEL through the standard output.
+  virtual void bell() = 0;
+  // A failure or break report, written through the standard output (code page 437, CR LF).
+  // The console has already put it on the screen model at the cursor.
+  virtual void report(std::string_view text) = 0;
+  // Standard input or standard output is not a terminal: no "Hit any key to return to system".
+  virtual bool redirected() const = 0;
+};
+
+}  // namespace taviro

@@ -1,0 +1,33 @@
+#pragma once
+// The program's built-in constant list, read one value after another through a single read
+// position: first the twelve notice lines of the title screen, then the data base file names
+// and the two table sizes. Loading takes the last five values and rewinds the list.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <variant>
+
+namespace taviro {
+
+using BuiltInConstant = std::variant<std::string_view, std::int16_t>;
+
+class BuiltInConstants {
+ public:
+  BuiltInConstants();  // the program's own list
+  explicit BuiltInConstants(std::span<const BuiltInConstant> values) : values_(values) {}
+
+  // The next value; reading past the end of the list is a program fault (std::out_of_range).
+  std::string_view next_text();
+  std::int16_t next_integer();
+  // The read position goes back to the first value.
+  void rewind() { position_ = 0; }
+  std::size_t position() const { return position_; }
+
+ private:
+  const BuiltInConstant& next();
+  std::span<const BuiltInConstant> values_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace taviro

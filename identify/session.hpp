@@ -1,0 +1,46 @@
+#pragma once
+// The state a run shares between its operations: the console and keyboard, the reference data
+// base, the per-isolate tables, the run options and the strain number. One Session per run;
+// every operation takes it and returns nothing.
+#include <cstdint>
+#include <string>
+
+#include "console/console.hpp"
+#include "console/keyboard.hpp"
+#include "console/printer.hpp"
+#include "database/built_in_constants.hpp"
+#include "database/one_based.hpp"
+#include "database/reference_base.hpp"
+
+namespace taviro {
+
+// One row of the score table: the score, then the species number as an exact whole number.
+struct ScoreRow {
+  float score = 0.0f;
+  float species = 0.0f;
+};
+
+// The per-isolate tables, overwritten for every isolate.
+struct IsolateTables {
+  OneBased<std::string, ReferenceBase::max_tests> isolate_results;  // "+", "-" or "0" each
+  OneBased<ScoreRow, ReferenceBase::max_species> score_table;
+  std::int16_t candidate_count = 0;  // leading rows of score_table that hold the candidates
+  std::string top_name;              // name of the species in row 1 after ranking
+};
+
+struct Session {
+  Session(Console& console_, Keyboard& keyboard_, PrinterPort& printer_port_)
+      : console(console_), keyboard(keyboard_), printer_port(printer_port_) {}
+
+  Console& console;
+  Keyboard& keyboard;
+  PrinterPort& printer_port;
+  BuiltInConstants constants;
+  ReferenceBase base;
+  IsolateTables isolate;
+  char evaluate_missing = ' ';  // answer_key of the missing-test question
+  char vertical_headers = ' ';  // answer_key of the vertical-tests question
+  std::string strain_id;        // the strain number as typed, possibly empty
+};
+
+}  // namespace taviro
