@@ -3,6 +3,7 @@
 // base, the per-isolate tables, the run options and the strain number. One Session per run;
 // every operation takes it and returns nothing.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "console/console.hpp"
@@ -41,6 +42,7 @@ struct Session {
   char evaluate_missing = ' ';  // answer_key of the missing-test question
   char vertical_headers = ' ';  // answer_key of the vertical-tests question
   std::string strain_id;        // the strain number as typed, possibly empty
+  std::filesystem::path data_directory = ".";  // where the data base files are looked up
 };
 
 }  // namespace taviro
