@@ -6,12 +6,16 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcups2-dev cups cups-bsd
 
-.PHONY: all run test deps configure build asan clean
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 4
+
+.PHONY: all run test deps configure build asan fuzz fuzz-build bench clean
 
 all: build
 
 deps:
-	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
@@ -36,6 +40,24 @@ test: build
 
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DTAVIRO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
+
+# The fuzz targets, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer;
+# each runs FUZZ_SECONDS from its committed seed corpus (fuzz/corpus/<target>).
+fuzz-build:
+	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTAVIRO_FUZZ=ON -DTAVIRO_TESTS=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run-fuzzers build-fuzz/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# The benchmarks (Google Benchmark), built optimised without the tests.
+bench:
+	$(MAKE) deps
+	cmake -S . -B build-bench -DTAVIRO_BENCH=ON -DTAVIRO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build build-bench -j $(JOBS)
+	bench/run-benchmarks build-bench
 
 clean:
 	rm -rf build build-asan build-fuzz build-bench

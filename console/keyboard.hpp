@@ -51,14 +51,18 @@ class Keyboard {
   bool pause_pending() const { return pause_pending_; }
 
  private:
-  friend class LineEditor;
   // The watcher: marks flags for the special keys and queues every other key.
   void watch(const Key& key);
-  // Waits for the terminal to deliver at least one key into the watcher; a closed key stream
-  // ends the run as a break.
+  // A live keyboard's keys that are ready, through the watcher; nothing is applied.
+  void take_ready_keys();
+  // Waits for the terminal to deliver one key into the watcher; a closed key stream ends the
+  // run as a break.
   void wait_for_terminal();
   void apply_pause();
+  // The line editor fed from the queue, with a check point before every key.
   std::string read_line_with_editor();
+  // Prompt characters, echoed, without the fit rule.
+  void write_prompt(std::string_view prompt);
 
   Console& console_;
   Terminal& terminal_;

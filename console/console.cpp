@@ -1,0 +1,180 @@
+#include "console/console.hpp"
+
+#include <string>
+
+#include "console/date_time_text.hpp"
+#include "console/run_failure.hpp"
+#include "console/template_format.hpp"
+
+namespace taviro {
+
+namespace {
+
+constexpr int width = Screen::columns;
+
+// The failure report of each printer fault.
+std::string_view printer_fault_text(PrinterFault fault) {
+  switch (fault) {
+    case PrinterFault::unavailable: return failure_text::device_unavailable;
+    case PrinterFault::timeout: return failure_text::device_timeout;
+    case PrinterFault::out_of_paper: return failure_text::out_of_paper;
+    case PrinterFault::fault: return failure_text::device_fault;
+    case PrinterFault::io_error: return failure_text::device_io_error;
+  }
+  return failure_text::device_io_error;
+}
+
+void write_blanks(Console& console, int count) {
+  for (int i = 0; i < count; ++i) console.write_char(' ');
+}
+
+void print_item(Console& console, std::string_view text) {
+  // The fit rule: a text that does not fit in the rest of the line starts on the next one,
+  // unless the line is still empty (a text longer than a line then wraps at column 80).
+  const int used = console.screen().cursor_column() - 1;
+  if (width - used < static_cast<int>(text.size()) && used > 0) console.write_line_end();
+  for (char ch : text) console.write_char(static_cast<std::uint8_t>(ch));
+}
+
+void finish_item(Console& console, Ending ending) {
+  switch (ending) {
+    case Ending::no_break:
+      break;
+    case Ending::line_end:
+      console.write_line_end();
+      break;
+    case Ending::next_zone: {
+      // A full zone must remain after the move, so column 71 never starts a zone.
+      const int used = console.screen().cursor_column() - 1;
+      const int blanks = Console::zone_width - used % Console::zone_width;
+      if (width - used >= blanks + Console::zone_width) {
+        write_blanks(console, blanks);
+      } else if (used > 0) {
+        console.write_line_end();
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+Console::Console(Terminal& terminal, Clock& clock, PrinterDevice& printer)
+    : terminal_(terminal), clock_(clock), printer_(printer) {}
+
+void Console::check_point() {
+  if (check_point_) check_point_();
+}
+
+void Console::set_up_screen() {
+  terminal_.open();
+  clear_screen();
+  screen_.set_function_key_line(false);
+  screen_.set_cursor_visible(false);
+}
+
+void Console::clear_screen() {
+  screen_.clear();
+  terminal_.transcript_break();
+}
+
+void Console::locate(int row, int column) {
+  const int last_row = screen_.function_key_line() ? Screen::viewport_rows : Screen::rows;
+  if (row < 1 || row > last_row || column < 1 || column > width) {
+    throw RunFailure::failure(std::string(failure_text::illegal_function_call), line());
+  }
+  screen_.set_cursor(row, column);
+  terminal_.transcript_break();
+}
+
+// --- printing ---------------------------------------------------------------------------
+
+void Console::print(std::string_view text, Ending ending) {
+  check_point();
+  print_item(*this, text);
+  finish_item(*this, ending);
+}
+
+void Console::print_integer(std::int16_t value, Ending ending) {
+  check_point();
+  // Sign or blank, the digits, one trailing blank; the fit rule counts all of it.
+  std::string text = value < 0 ? "" : " ";
+  text += std::to_string(value);
+  text += ' ';
+  print_item(*this, text);
+  finish_item(*this, ending);
+}
+
+void Console::tab(int column) {
+  check_point();
+  const int target = (column - 1 < 0 ? 0 : column - 1) % width;
+  int current = screen_.cursor_column() - 1;
+  if (target < current) {
+    write_line_end();
+    current = 0;
+  }
+  write_blanks(*this, target - current);
+}
+
+void Console::spaces(int count) {
+  check_point();
+  write_blanks(*this, (count < 0 ? 0 : count) % width);
+}
+
+void Console::print_using(std::string_view format, std::initializer_list<TemplateItem> items, Ending ending) {
+  check_point();
+  const TemplateResult result = format_template(format, items);
+  // What was formatted before a mismatch is on the screen when the run ends.
+  for (char ch : result.text) write_char(static_cast<std::uint8_t>(ch));
+  if (result.error) throw RunFailure::failure(std::string(*result.error), line());
+  finish_item(*this, ending);
+}
+
+// --- the single characters ------------------------------------------------------------------
+
+void Console::write_char(std::uint8_t ch) {
+  screen_.put(ch);  // the deferred wrap happens here and reaches neither printer nor transcript
+  terminal_.transcript_char(ch);
+  if (echo_on_) echo(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+}
+
+void Console::write_line_end() {
+  screen_.line_end();
+  terminal_.transcript_line_end();
+  if (echo_on_) echo("\r\n");
+}
+
+void Console::write_unechoed(std::uint8_t ch) { screen_.put(ch); }
+
+void Console::write_report(std::string_view text) {
+  for (char c : text) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    if (ch == '\r') {
+      screen_.set_cursor(screen_.cursor_row(), 1);
+    } else if (ch == '\n') {
+      // Down one row, scrolling as a line end does, in the same column.
+      const int column = screen_.cursor_column();
+      screen_.line_end();
+      screen_.set_cursor(screen_.cursor_row(), column);
+    } else {
+      screen_.put(ch);
+    }
+  }
+  terminal_.report(text);
+}
+
+void Console::echo(std::string_view bytes) {
+  if (const auto fault = printer_.write(bytes)) {
+    throw RunFailure::failure(std::string(printer_fault_text(*fault)), line());
+  }
+}
+
+// --- bell, date and time --------------------------------------------------------------------
+
+void Console::bell() { terminal_.bell(); }
+
+std::string Console::date_text() { return format_date_text(clock_.now()); }
+
+std::string Console::time_text() { return format_time_text(clock_.now()); }
+
+}  // namespace taviro

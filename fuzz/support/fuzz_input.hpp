@@ -1,0 +1,28 @@
+#pragma once
+// Reading a fuzzer's bytes as a sequence of small decisions, and a scratch directory for the
+// data base files of a run.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace taviro::fuzzing {
+
+class FuzzInput {
+ public:
+  FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool empty() const { return position_ >= size_; }
+  std::uint8_t byte() { return empty() ? 0 : data_[position_++]; }
+  std::size_t left() const { return size_ - position_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
+
+// One directory per fuzzing process, emptied and reused by every input.
+const std::filesystem::path& scratch_directory();
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace taviro::fuzzing
