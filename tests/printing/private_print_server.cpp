@@ -10,6 +10,8 @@
 #include <sys/prctl.h>
 #endif
 
+#include <cups/cups.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -148,7 +150,8 @@ std::optional<std::string> PrivatePrintServer::missing_parts() {
   return std::nullopt;
 }
 
-PrivatePrintServer::PrivatePrintServer() : root_(make_root()), socket_(root_ / "cups.sock") {
+PrivatePrintServer::PrivatePrintServer(std::vector<std::string> extra_configuration)
+    : extra_configuration_(std::move(extra_configuration)), root_(make_root()), socket_(root_ / "cups.sock") {
   for (const char* dir : {"conf", "spool", "cache", "state", "tmp", "log", "out", "client", "home"})
     fs::create_directory(root_ / dir);
   write_configuration();
@@ -170,6 +173,7 @@ PrivatePrintServer::PrivatePrintServer() : root_(make_root()), socket_(root_ / "
       ::unsetenv(name);
     }
   }
+  cupsSetServer(nullptr);  // the client reads CUPS_SERVER afresh
   start_daemon();
 }
 
@@ -182,6 +186,7 @@ PrivatePrintServer::~PrivatePrintServer() {
       ::unsetenv(name.c_str());
     }
   }
+  cupsSetServer(nullptr);
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
@@ -193,6 +198,7 @@ void PrivatePrintServer::write_configuration() const {
          << "LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
          << "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n";
+  for (const auto& line : extra_configuration_) daemon << line << "\n";
   write_file(conf / "cupsd.conf", daemon.str());
 
   std::ostringstream files;
