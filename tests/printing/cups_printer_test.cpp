@@ -1,15 +1,15 @@
 // The print-service printer against a real print server of the test's own: the two reads of
 // the hardcopy set-up and the echo job, for the queue states an administrator can set.
-#include <gtest/gtest.h>
+#include "console/platform/cups_printer.hpp"
 
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
 #include "console/cp437.hpp"
-#include "console/platform/cups_printer.hpp"
 #include "print_server_fixture.hpp"
 
 namespace taviro::testing {
