@@ -21,9 +21,12 @@ constexpr std::uint8_t printer_ready = 0x80;  // not busy, paper present
 // off printer reads as not busy with paper out.
 std::string_view fault_message(std::uint8_t status) {
   switch (status) {
-    case 0x00: return "Printer not ready!";
-    case 0x20: return "Printer Out of Paper!";
-    default: return "Printer not on!";  // 0xA0
+    case 0x00:
+      return "Printer not ready!";
+    case 0x20:
+      return "Printer Out of Paper!";
+    default:
+      return "Printer not on!";  // 0xA0
   }
 }
 

@@ -47,7 +47,9 @@ std::string job_title() {
 
 CupsPrinter::~CupsPrinter() { close(); }
 
-std::uint16_t CupsPrinter::port_address() { return default_destination() ? first_parallel_port : 0; }
+std::uint16_t CupsPrinter::port_address() {
+  return default_destination() ? first_parallel_port : 0;
+}
 
 // A destination that has gone since the port address was read cannot be reached: it reads as
 // a printer that is switched off.
@@ -83,14 +85,16 @@ std::optional<PrinterFault> CupsPrinter::write(std::string_view bytes) {
 }
 
 bool CupsPrinter::submit() {
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, destination_.c_str(), title_.c_str(), 0, nullptr);
+  const int job =
+      cupsCreateJob(CUPS_HTTP_DEFAULT, destination_.c_str(), title_.c_str(), 0, nullptr);
   if (job == 0) return false;
   bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, destination_.c_str(), job, title_.c_str(),
                                 CUPS_FORMAT_TEXT, 1) == HTTP_STATUS_CONTINUE;
   sent = sent && cupsWriteRequestData(CUPS_HTTP_DEFAULT, document_.data(), document_.size()) ==
                      HTTP_STATUS_CONTINUE;
   // Finishing is needed even after a failed write, to end the request on the connection.
-  const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, destination_.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  const bool finished =
+      cupsFinishDocument(CUPS_HTTP_DEFAULT, destination_.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
   if (sent && finished) return true;
   cupsCancelJob2(CUPS_HTTP_DEFAULT, destination_.c_str(), job, 0);
   return false;

@@ -23,7 +23,9 @@ Reason split_reason(std::string_view text) {
   return Reason{text, ""};
 }
 
-bool stops_printing(const Reason& reason) { return reason.severity.empty() || reason.severity == "error"; }
+bool stops_printing(const Reason& reason) {
+  return reason.severity.empty() || reason.severity == "error";
+}
 
 // How the state of a queue becomes the status byte, checked from the top; the first row that
 // applies decides.
@@ -49,7 +51,8 @@ Outcome reason_outcome(const Reason& reason) {
   const bool is_paper = std::find(paper.begin(), paper.end(), reason.keyword) != paper.end();
   const bool is_off = std::find(off.begin(), off.end(), reason.keyword) != off.end();
   if (is_paper && reason.severity != "warning") return Outcome::out_of_paper;
-  if (is_off && (stops_printing(reason) || reason.severity == "report")) return Outcome::switched_off;
+  if (is_off && (stops_printing(reason) || reason.severity == "report"))
+    return Outcome::switched_off;
   if (reason.keyword == "none" || reason.keyword == "connecting-to-device" ||
       reason.keyword.starts_with("cups-"))
     return Outcome::none;
@@ -78,10 +81,14 @@ std::uint8_t printer_status_byte(const PrintQueueState& queue) {
 // out, one that reads as switched off reports a fault, as a PC's parallel printer did.
 std::optional<PrinterFault> opening_fault(const PrintQueueState& queue) {
   switch (printer_status_byte(queue)) {
-    case print_status::ready: return std::nullopt;
-    case print_status::out_of_paper: return PrinterFault::out_of_paper;
-    case print_status::switched_off: return PrinterFault::fault;
-    default: return PrinterFault::timeout;
+    case print_status::ready:
+      return std::nullopt;
+    case print_status::out_of_paper:
+      return PrinterFault::out_of_paper;
+    case print_status::switched_off:
+      return PrinterFault::fault;
+    default:
+      return PrinterFault::timeout;
   }
 }
 

@@ -1,13 +1,15 @@
 // The print-service printer against a real print server of the test's own: the two reads of
 // the hardcopy set-up and the echo job, for the queue states an administrator can set.
-#include <gtest/gtest.h>
+#include "console/platform/cups_printer.hpp"
 
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "console/cp437.hpp"
-#include "console/platform/cups_printer.hpp"
 #include "print_server_fixture.hpp"
 
 namespace taviro::testing {
@@ -59,6 +61,22 @@ TEST_F(CupsPrinterTest, TheEchoPrintsOneJobOfUtf8TextAtClose) {
   EXPECT_EQ(std::string(jobs[0].title).size(), std::string("TAVIRO 03-07-1990 14:05:09").size());
   EXPECT_EQ(std::string(jobs[0].format), "text/plain");
   cupsFreeJobs(count, jobs);
+}
+
+// A session outlasts the print service's limits on an open request and on a job waiting for
+// its document (fifteen minutes by default, a second here): the job still prints whole.
+TEST_F(CupsPrinterTest, ALongPauseInTheSessionLosesNothing) {
+  {
+    PrivatePrintServer strict({"Timeout 1", "MultipleOperationTimeout 1"});
+    const auto file = strict.add_queue("strict");
+    strict.make_default("strict");
+    CupsPrinter printer;
+    EXPECT_EQ(printer.write("BEFORE THE PAUSE\r\n"), std::nullopt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(printer.write("AFTER IT\r\n"), std::nullopt);
+    printer.close();
+    EXPECT_EQ(wait_for_printout(file, 26), "BEFORE THE PAUSE\r\nAFTER IT\r\n");
+  }
 }
 
 TEST_F(CupsPrinterTest, WithoutADefaultDestinationTheEchoIsUnavailable) {

@@ -7,7 +7,8 @@ namespace taviro::testing {
 std::unique_ptr<PrivatePrintServer> PrintServerTest::server_;
 
 void PrintServerTest::SetUpTestSuite() {
-  if (!PrivatePrintServer::missing_parts() && !server_) server_ = std::make_unique<PrivatePrintServer>();
+  if (!PrivatePrintServer::missing_parts() && !server_)
+    server_ = std::make_unique<PrivatePrintServer>();
 }
 
 void PrintServerTest::TearDownTestSuite() { server_.reset(); }

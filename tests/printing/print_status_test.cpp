@@ -1,8 +1,8 @@
 // How the state of a print queue becomes the status byte of the hardcopy set-up, and the fault
 // the echo meets when it opens on that queue.
-#include <gtest/gtest.h>
-
 #include "console/platform/print_status.hpp"
+
+#include <gtest/gtest.h>
 
 namespace taviro {
 namespace {
@@ -24,8 +24,8 @@ const Case cases[] = {
     {"values missing", "", "", "", 0x80, std::nullopt},
     {"warnings only", "3", "toner-low-warning,media-low-report", "true", 0x80, std::nullopt},
     {"paper warning", "4", "media-empty-warning", "true", 0x80, std::nullopt},
-    {"bookkeeping reasons", "4", "cups-waiting-for-job-completed,connecting-to-device", "true", 0x80,
-     std::nullopt},
+    {"bookkeeping reasons", "4", "cups-waiting-for-job-completed,connecting-to-device", "true",
+     0x80, std::nullopt},
     {"media empty", "5", "media-empty-error", "true", 0x20, PrinterFault::out_of_paper},
     {"media needed", "3", "media-needed", "true", 0x20, PrinterFault::out_of_paper},
     {"paper out beats offline", "5", "offline-report,media-empty", "true", 0x20,

@@ -10,6 +10,8 @@
 #include <sys/prctl.h>
 #endif
 
+#include <cups/cups.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -65,7 +67,8 @@ constexpr const char* text_driver = R"ppd(*PPD-Adobe: "4.3"
 )ppd";
 
 std::optional<fs::path> find_tool(const std::string& name) {
-  for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin", "/usr/local/bin"}) {
+  for (const char* dir :
+       {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin", "/usr/local/bin"}) {
     const fs::path candidate = fs::path(dir) / name;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
@@ -80,7 +83,8 @@ void write_file(const fs::path& path, const std::string& text) {
 
 fs::path make_root() {
   std::string pattern = (fs::temp_directory_path() / "taviro-cups-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary directory");
   fs::permissions(pattern, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
   return pattern;
@@ -144,21 +148,23 @@ std::optional<std::string> PrivatePrintServer::missing_parts() {
   if (::access(daemon_program.c_str(), X_OK) != 0) return "cupsd is not installed";
   for (const auto& tool : tools)
     if (!find_tool(tool)) return tool + " is not installed";
-  if (::access((filter_directory / "gziptoany").c_str(), X_OK) != 0) return "the gziptoany filter is not installed";
+  if (::access((filter_directory / "gziptoany").c_str(), X_OK) != 0)
+    return "the gziptoany filter is not installed";
   return std::nullopt;
 }
 
-PrivatePrintServer::PrivatePrintServer() : root_(make_root()), socket_(root_ / "cups.sock") {
+PrivatePrintServer::PrivatePrintServer(std::vector<std::string> extra_configuration)
+    : extra_configuration_(std::move(extra_configuration)),
+      root_(make_root()),
+      socket_(root_ / "cups.sock") {
   for (const char* dir : {"conf", "spool", "cache", "state", "tmp", "log", "out", "client", "home"})
     fs::create_directory(root_ / dir);
   write_configuration();
 
   // The print client of this process (and of the tools it starts) talks to this server only.
   const std::vector<std::pair<const char*, std::optional<std::string>>> client = {
-      {"CUPS_SERVER", socket_.string()},
-      {"CUPS_SERVERROOT", (root_ / "client").string()},
-      {"HOME", (root_ / "home").string()},
-      {"LPDEST", std::nullopt},
+      {"CUPS_SERVER", socket_.string()},   {"CUPS_SERVERROOT", (root_ / "client").string()},
+      {"HOME", (root_ / "home").string()}, {"LPDEST", std::nullopt},
       {"PRINTER", std::nullopt},
   };
   for (const auto& [name, value] : client) {
@@ -170,6 +176,7 @@ PrivatePrintServer::PrivatePrintServer() : root_(make_root()), socket_(root_ / "
       ::unsetenv(name);
     }
   }
+  cupsSetServer(nullptr);  // the client reads CUPS_SERVER afresh
   start_daemon();
 }
 
@@ -182,6 +189,7 @@ PrivatePrintServer::~PrivatePrintServer() {
       ::unsetenv(name.c_str());
     }
   }
+  cupsSetServer(nullptr);
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
@@ -192,7 +200,9 @@ void PrivatePrintServer::write_configuration() const {
   daemon << "Listen " << socket_.string() << "\n"
          << "LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-         << "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n";
+         << "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  "
+            "</Limit>\n</Policy>\n";
+  for (const auto& line : extra_configuration_) daemon << line << "\n";
   write_file(conf / "cupsd.conf", daemon.str());
 
   std::ostringstream files;
@@ -220,9 +230,12 @@ void PrivatePrintServer::write_configuration() const {
 }
 
 void PrivatePrintServer::start_daemon() {
-  const std::vector<std::string> argv = {daemon_program.string(), "-f",
-                                         "-c", (root_ / "conf/cupsd.conf").string(),
-                                         "-s", (root_ / "conf/cups-files.conf").string()};
+  const std::vector<std::string> argv = {daemon_program.string(),
+                                         "-f",
+                                         "-c",
+                                         (root_ / "conf/cupsd.conf").string(),
+                                         "-s",
+                                         (root_ / "conf/cups-files.conf").string()};
   const std::vector<std::string> environment = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
                                                 "TMPDIR=" + (root_ / "tmp").string()};
   daemon_pid_ = spawn(argv, &environment, true);
@@ -247,7 +260,8 @@ void PrivatePrintServer::stop_daemon() {
   daemon_pid_ = -1;
 }
 
-int PrivatePrintServer::command(const std::vector<std::string>& argv, std::chrono::seconds timeout) const {
+int PrivatePrintServer::command(const std::vector<std::string>& argv,
+                                std::chrono::seconds timeout) const {
   auto program = find_tool(argv.front());
   if (!program) return -1;
   std::vector<std::string> full = argv;
@@ -261,17 +275,21 @@ void PrivatePrintServer::must(const std::vector<std::string>& argv) const {
 
 fs::path PrivatePrintServer::add_queue(const std::string& name) {
   const fs::path file = root_ / "out" / (name + ".txt");
-  must({"lpadmin", "-p", name, "-E", "-v", "file://" + file.string(), "-P", (root_ / "text.ppd").string()});
+  must({"lpadmin", "-p", name, "-E", "-v", "file://" + file.string(), "-P",
+        (root_ / "text.ppd").string()});
   return file;
 }
 
 void PrivatePrintServer::remove_queue(const std::string& name) { must({"lpadmin", "-x", name}); }
 void PrivatePrintServer::make_default(const std::string& name) { must({"lpadmin", "-d", name}); }
 void PrivatePrintServer::disable(const std::string& name) { must({"cupsdisable", name}); }
-void PrivatePrintServer::hold_new_jobs(const std::string& name) { must({"cupsdisable", "--hold", name}); }
+void PrivatePrintServer::hold_new_jobs(const std::string& name) {
+  must({"cupsdisable", "--hold", name});
+}
 void PrivatePrintServer::reject_jobs(const std::string& name) { must({"cupsreject", name}); }
 
-std::string wait_for_printout(const fs::path& file, std::size_t size, std::chrono::seconds timeout) {
+std::string wait_for_printout(const fs::path& file, std::size_t size,
+                              std::chrono::seconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::error_code error;
   std::uintmax_t last = 0;

@@ -18,7 +18,8 @@ class PrivatePrintServer {
   // when it can.
   static std::optional<std::string> missing_parts();
 
-  PrivatePrintServer();  // starts the daemon and waits until it answers
+  // Starts the daemon and waits until it answers; extra lines go into its cupsd.conf.
+  explicit PrivatePrintServer(std::vector<std::string> extra_configuration = {});
   ~PrivatePrintServer();  // stops it and leaves nothing behind
   PrivatePrintServer(const PrivatePrintServer&) = delete;
   PrivatePrintServer& operator=(const PrivatePrintServer&) = delete;
@@ -45,6 +46,7 @@ class PrivatePrintServer {
   void start_daemon();
   void stop_daemon();
 
+  std::vector<std::string> extra_configuration_;
   std::filesystem::path root_;
   std::filesystem::path socket_;
   int daemon_pid_ = -1;

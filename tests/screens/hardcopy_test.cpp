@@ -64,9 +64,9 @@ TEST(Hardcopy, AReadyPrinterLeadsToTheInstructionUntilCtrlPrtSc) {
     // Enter, a letter and an arrow key each bring the instruction back.
     s.terminal.type("Y").enter().type("a").press(Key::extended(scan::right)).ctrl_prtsc().type("z");
     set_up_hardcopy(s.session);
-    EXPECT_EQ(s.rows(), rows({question, "", instruction, "", instruction, "", instruction, "",
-                              instruction},
-                             25));
+    EXPECT_EQ(
+        s.rows(),
+        rows({question, "", instruction, "", instruction, "", instruction, "", instruction}, 25));
     EXPECT_EQ(s.terminal.bells(), 0);
     EXPECT_EQ(s.keyboard.read_key(), 'z');
   }
@@ -77,6 +77,7 @@ TEST(Hardcopy, AReadyPrinterLeadsToTheInstructionUntilCtrlPrtSc) {
 TEST(Hardcopy, TheRetryLoopChecksAgainUntilThePrinterIsReady) {
   ScreenSession s;
   s.printer.set_status_sequence({0x5F, 0x7F, 0xFF, 0xDF});
+  // clang-format off: one line per check
   s.terminal.type("y")
       .type("y").press(Key::extended(scan::f1))
       .type("Y").type(" ")
@@ -89,6 +90,7 @@ TEST(Hardcopy, TheRetryLoopChecksAgainUntilThePrinterIsReady) {
                             "Printer not on!", "", retry, when_ready,
                             "", instruction},
                            25));
+  // clang-format on
   EXPECT_EQ(s.terminal.bells(), 3);
   EXPECT_EQ(s.terminal.keys_left(), 0u);
 }
@@ -115,7 +117,11 @@ TEST(Hardcopy, CtrlPrtScSwitchesTheEchoEachTime) {
   s.console.print("SCREEN ONLY", Ending::line_end);
   EXPECT_FALSE(s.console.echo_on());
   // The echo took everything between the two presses, the second set-up's question included.
-  EXPECT_EQ(s.printer.printed(), std::string("ON PAPER\r\n").append(question).append("\r\n\r\n").append(instruction).append("\r\n"));
+  EXPECT_EQ(s.printer.printed(), std::string("ON PAPER\r\n")
+                                     .append(question)
+                                     .append("\r\n\r\n")
+                                     .append(instruction)
+                                     .append("\r\n"));
 }
 
 }  // namespace

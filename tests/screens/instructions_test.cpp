@@ -90,9 +90,12 @@ void expect_rows_ending_at(const std::vector<std::string>& screen,
 
 TEST(Instructions, ThreePagesStandWholeAtTheirPauseLines) {
   ScreenSession s;
-  s.terminal.snapshot("page 1").press(Key::extended(scan::down))
-      .snapshot("page 2").press(Key::character(' '))
-      .snapshot("page 3").press(Key::extended(scan::f1));
+  s.terminal.snapshot("page 1")
+      .press(Key::extended(scan::down))
+      .snapshot("page 2")
+      .press(Key::character(' '))
+      .snapshot("page 3")
+      .press(Key::extended(scan::f1));
   show_instructions(s.session);
 
   // Page one fills rows 1 to 18. The later pages scroll: each stands above the empty row 24
@@ -108,8 +111,10 @@ TEST(Instructions, ThreePagesStandWholeAtTheirPauseLines) {
 
 TEST(Instructions, EachPauseTakesOneKeyAndAnswersNothingLater) {
   ScreenSession s;
-  s.terminal.press(Key::extended(scan::left)).press(Key::character('y'))
-      .press(Key::extended(scan::f10)).press(Key::character('n'));
+  s.terminal.press(Key::extended(scan::left))
+      .press(Key::character('y'))
+      .press(Key::extended(scan::f10))
+      .press(Key::character('n'));
   show_instructions(s.session);
   EXPECT_EQ(s.terminal.keys_left(), 1u);
   EXPECT_EQ(s.keyboard.read_key(), 'n');
@@ -134,7 +139,8 @@ TEST(Instructions, NoLineReachesColumnEightyAndTheCreditIsTheLongest) {
   std::size_t others = 0;
   for (std::size_t k = 0; k < all.size(); ++k) {
     EXPECT_LT(glyphs(all[k]), 80u) << all[k];
-    if (all[k] != closing_block[1] && all[k] != closing_block[2]) others = std::max(others, all[k].size());
+    if (all[k] != closing_block[1] && all[k] != closing_block[2])
+      others = std::max(others, all[k].size());
   }
   for (std::string_view credit : {closing_block[1], closing_block[2]}) {
     EXPECT_GT(credit.size(), others) << credit;
