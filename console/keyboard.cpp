@@ -37,6 +37,8 @@ Keyboard::Keyboard(Console& console, Terminal& terminal) : console_(console), te
   console_.set_check_point([this] { check_point(); });
 }
 
+Keyboard::~Keyboard() { console_.set_check_point(nullptr); }
+
 // --- the watcher and the check points --------------------------------------------------------
 
 void Keyboard::watch(const Key& key) {

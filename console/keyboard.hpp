@@ -20,6 +20,8 @@ class Keyboard {
  public:
   // Installs its check point into the console.
   Keyboard(Console& console, Terminal& terminal);
+  // Removes its check point from the console: the watcher goes with the keyboard.
+  ~Keyboard();
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 

@@ -51,6 +51,21 @@ TEST(NumberField, IntegerPositionsRightAligned) {
   EXPECT_EQ(format_template(".##", {0.5f}).text, ".50");
 }
 
+TEST(NumberField, FarTooWideIntegerPartsInExponentForm) {
+  EXPECT_EQ(format_number_field(12345.0f, 1, 3), "%12345.000");  // d + 4 positions: still digits
+  EXPECT_EQ(format_number_field(123456.0f, 1, 3), "%1.235E+05");
+  EXPECT_EQ(format_number_field(-1234.0f, 1, 2), "%-1234.00");
+  EXPECT_EQ(format_number_field(-12345.0f, 1, 2), "%-1.23E+04");
+  EXPECT_EQ(format_number_field(999999.0f, 1, 0), "%1E+06");
+  EXPECT_EQ(format_number_field(3.0e38f, 2, 1), "%3.0E+38");
+}
+
+TEST(NumberField, ManyDecimalsReadTheExactValue) {
+  EXPECT_EQ(format_number_field(0.1f, 1, 30), "0.100000001490116119384765625000");
+  const std::string wide = format_number_field(1.0f, 1, 200);
+  EXPECT_EQ(wide, "1." + std::string(200, '0'));
+}
+
 TEST(TextFields, FixedWidthAndWhole) {
   EXPECT_EQ(format_template("\\  \\", {std::string_view("AB")}).text, "AB  ");
   EXPECT_EQ(format_template("\\  \\", {std::string_view("ABCDEFG")}).text, "ABCD");
@@ -101,14 +116,17 @@ TEST(PrintUsing, ErrorsEndTheRunNamingTheLine) {
     EXPECT_EQ(failure.message(), "Illegal function call");
     EXPECT_EQ(failure.line(), 1180);
   }
+  EXPECT_EQ(f.row(1), full_row(""));
   f.console.at_line(1190);
   try {
-    f.console.print_using("&", {2.0f});
+    f.console.print_using("[&]", {std::string_view("ok"), 2.0f});
     ADD_FAILURE() << "a number for a text field was accepted";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.message(), "Type mismatch");
     EXPECT_EQ(failure.line(), 1190);
   }
+  // What was formatted before the mismatch stays on the screen.
+  EXPECT_EQ(f.row(1), full_row("[ok]["));
 }
 
 TEST(PrintUsing, WritesWithoutTheFitRuleThenTheEnding) {

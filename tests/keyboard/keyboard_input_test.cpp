@@ -86,6 +86,18 @@ TEST_F(PromptedInput, NumberForms) {
   EXPECT_EQ(keyboard.input_number(), -25.0f);
 }
 
+TEST_F(PromptedInput, EntryStartingOnAFullLineBeginsTheNextRow) {
+  // The question and "? " fill the line to column 80: the entry begins on the row below.
+  console.print(std::string(78, '.'), Ending::no_break);
+  script(typed("ab") + extended(scan::home) + typed("X\n"));
+  EXPECT_EQ(keyboard.input_text(), "Xb");
+  EXPECT_EQ(row(1), row_of(std::string(78, '.') + "? "));
+  EXPECT_EQ(row(2), row_of("Xb"));
+  EXPECT_EQ(row(3), row_of(""));
+  // Enter was pressed on the X: the line end goes from there to the next row.
+  EXPECT_EQ(console.screen().cursor_row(), 3);
+}
+
 TEST_F(PromptedInput, PromptAndFinalEntryReachThePrinterEcho) {
   console.toggle_echo();
   script(typed("abc") + ctrl('H') + typed("d") + typed("\n") + typed("x,y\nz\n"));
