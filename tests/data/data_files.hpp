@@ -1,6 +1,5 @@
 #pragma once
 // Reading the files of the source tree's data/ folder in the data tests.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,10 +8,8 @@
 
 namespace taviro::testing {
 
-inline std::filesystem::path data_directory() {
-  const char* source = std::getenv("TAVIRO_SOURCE_DIR");
-  return std::filesystem::path(source ? source : ".") / "data";
-}
+// The source tree's data/ folder, as the build knows it.
+inline std::filesystem::path data_directory() { return TAVIRO_DATA_DIRECTORY; }
 
 inline std::string read_data_file(const std::string& name) {
   std::ifstream in(data_directory() / name, std::ios::binary);
