@@ -1,0 +1,92 @@
+#include "console/platform/fd_io.hpp"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace taviro::platform {
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd out{fd, POLLOUT, 0};
+      ::poll(&out, 1, 1000);
+    } else {
+      return;
+    }
+  }
+}
+
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+std::optional<TerminalSize> terminal_size(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return std::nullopt;
+  return TerminalSize{size.ws_row, size.ws_col};
+}
+
+KeyDecoder::Time monotonic_now() {
+  return std::chrono::duration_cast<KeyDecoder::Time>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+bool KeyInput::read_available() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got > 0) {
+      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)), monotonic_now());
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return true;
+    return false;  // the end of the input, or a terminal that hung up (EIO)
+  }
+}
+
+KeyInput::Result KeyInput::next(std::optional<std::chrono::milliseconds> timeout, int wake_fd) {
+  using std::chrono::milliseconds;
+  const auto start = monotonic_now();
+  for (;;) {
+    if (auto key = decoder_.next_key()) return Result{Status::key, *key};
+    if (const int refused = decoder_.take_refusals()) return Result{Status::refused, {}, refused};
+    if (ended_) return Result{Status::end_of_input, {}};
+
+    const auto now = monotonic_now();
+    // How long poll may sleep: until the caller's time is up, or until a lone Esc is settled.
+    int wait_ms = -1;
+    if (timeout) wait_ms = static_cast<int>(std::max<long long>(0, (start + *timeout - now).count()));
+    if (auto deadline = decoder_.deadline()) {
+      const int settle_ms = static_cast<int>(std::max<long long>(0, (*deadline - now).count()));
+      wait_ms = wait_ms < 0 ? settle_ms : std::min(wait_ms, settle_ms);
+    }
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    const int ready = ::poll(fds, wake_fd >= 0 ? 2 : 1, wait_ms);
+    if (ready < 0 && errno != EINTR) {
+      decoder_.finish();
+      ended_ = true;
+      continue;
+    }
+    if (ready > 0 && wake_fd >= 0 && (fds[1].revents & POLLIN)) return Result{Status::woken, {}};
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (!read_available()) {
+        decoder_.finish();
+        ended_ = true;
+      }
+      continue;
+    }
+    decoder_.settle(monotonic_now());
+    if (decoder_.has_key() || decoder_.has_refusals()) continue;
+    if (timeout && monotonic_now() - start >= *timeout) return Result{Status::timeout, {}};
+  }
+}
+
+}  // namespace taviro::platform

@@ -1,0 +1,57 @@
+#pragma once
+// The thin layer over the file descriptors the terminals use: whole writes, the terminal's
+// size, and keys read through the key decoder with poll(), so that waiting takes no processor
+// time. The terminals take their descriptors as arguments, so tests run them on pipes.
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "console/key.hpp"
+#include "console/platform/key_decoder.hpp"
+
+namespace taviro::platform {
+
+// Writes all of bytes, through interruptions and partial writes; a descriptor that fails (a
+// terminal that hung up) is left alone, as nothing could be told through it anyway.
+void write_all(int fd, std::string_view bytes);
+
+bool is_terminal(int fd);
+
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+};
+// The window size of a terminal, when it reports one.
+std::optional<TerminalSize> terminal_size(int fd);
+
+// The milliseconds of the monotonic clock, the decoder's time.
+KeyDecoder::Time monotonic_now();
+
+// Keys from one input descriptor, through a decoder.
+class KeyInput {
+ public:
+  // refused: characters were refused (each deserves a bell), and no key has come yet.
+  enum class Status { key, timeout, end_of_input, woken, refused };
+  struct Result {
+    Status status = Status::timeout;
+    Key key{};
+    int refused = 0;
+  };
+
+  KeyInput(int fd, KeyDecoder::Mode mode) : fd_(fd), decoder_(mode) {}
+
+  // The next key, waiting at most timeout (0 only takes what has arrived; nullopt waits as long
+  // as it takes). Returns early with Status::woken when wake_fd (if not -1) becomes readable.
+  Result next(std::optional<std::chrono::milliseconds> timeout, int wake_fd = -1);
+  bool ended() const { return ended_; }
+
+ private:
+  // Reads what the descriptor holds into the decoder; false at the end of the input.
+  bool read_available();
+
+  int fd_;
+  KeyDecoder decoder_;
+  bool ended_ = false;
+};
+
+}  // namespace taviro::platform

@@ -1,0 +1,98 @@
+#include "console/platform/posix_terminal.hpp"
+
+namespace taviro::platform {
+namespace {
+
+constexpr std::uint8_t ctrl_z = 26;
+
+}  // namespace
+
+PosixTerminal::PosixTerminal(int in_fd, int out_fd)
+    : in_fd_(in_fd), raw_(in_fd), input_(in_fd, KeyDecoder::Mode::terminal), display_(out_fd, signals_) {}
+
+PosixTerminal::~PosixTerminal() {
+  if (opened_ && !closed_) {
+    display_.give_back();
+    raw_.leave();
+  }
+}
+
+void PosixTerminal::take_terminal() {
+  raw_.enter();
+  signals_.set_restore_modes(in_fd_, raw_.has_saved() ? &raw_.saved() : nullptr);
+}
+
+void PosixTerminal::open() {
+  if (opened_) return;
+  opened_ = true;
+  take_terminal();
+  display_.measure();
+}
+
+void PosixTerminal::close(const Screen& last) {
+  if (closed_ || !opened_) return;
+  closed_ = true;
+  apply_signals();
+  display_.present(last);
+  display_.give_back();
+  raw_.leave();
+  signals_.set_restore_modes(in_fd_, nullptr);
+}
+
+void PosixTerminal::present(const Screen& screen) {
+  apply_signals();
+  display_.present(screen);
+}
+
+void PosixTerminal::apply_signals() {
+  signals_.acknowledge();
+  if (signals_.take_stop()) suspend();
+  if (signals_.take_continue()) {
+    // Continued after a stop we did not see coming (SIGSTOP): the modes may have changed.
+    take_terminal();
+    display_.redraw();
+  }
+  if (signals_.take_resize()) {
+    display_.measure();
+    display_.redraw();
+  }
+}
+
+void PosixTerminal::suspend() {
+  display_.give_back();
+  raw_.leave();
+  signals_.stop_process();
+  signals_.take_continue();
+  take_terminal();
+  display_.measure();
+  display_.redraw();
+}
+
+KeyWait PosixTerminal::read_key(std::optional<std::chrono::milliseconds> timeout) {
+  const auto start = monotonic_now();
+  for (;;) {
+    apply_signals();
+    std::optional<std::chrono::milliseconds> left;
+    if (timeout) left = std::max(std::chrono::milliseconds{0}, *timeout - (monotonic_now() - start));
+    const KeyInput::Result result = input_.next(left, signals_.wake_fd());
+    switch (result.status) {
+      case KeyInput::Status::woken:
+        continue;
+      case KeyInput::Status::refused:
+        display_.bell();  // a character code page 437 lacks
+        continue;
+      case KeyInput::Status::key:
+        if (result.key == Key::character(ctrl_z)) {
+          suspend();
+          continue;
+        }
+        return KeyWait{KeyWait::Status::key, result.key};
+      case KeyInput::Status::timeout:
+        return KeyWait{KeyWait::Status::timeout, {}};
+      case KeyInput::Status::end_of_input:
+        return KeyWait{KeyWait::Status::end_of_input, {}};
+    }
+  }
+}
+
+}  // namespace taviro::platform

@@ -1,0 +1,52 @@
+#pragma once
+// The terminal of a person at the keyboard (standard input and output both terminals): raw
+// mode, the screen model drawn with VT sequences on the normal screen, keys decoded from the
+// xterm/VT sequences, and everything given back on every way out: close(), the destructor, the
+// ending signals (restore, then the signal), a stop (Ctrl+Z or SIGTSTP; raw mode and a full
+// redraw on continuing) and a resize (redraw).
+#include "console/platform/fd_io.hpp"
+#include "console/platform/raw_mode.hpp"
+#include "console/platform/terminal_signals.hpp"
+#include "console/platform/vt_display.hpp"
+#include "console/terminal.hpp"
+
+namespace taviro::platform {
+
+class PosixTerminal final : public Terminal {
+ public:
+  PosixTerminal(int in_fd, int out_fd);
+  ~PosixTerminal() override;
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  void open() override;
+  void close(const Screen& last) override;
+  void present(const Screen& screen) override;
+  KeyWait read_key(std::optional<std::chrono::milliseconds> timeout) override;
+  bool live_keyboard() const override { return true; }
+  // The screen is the record on a terminal: no separate transcript.
+  void transcript_char(std::uint8_t) override {}
+  void transcript_line_end() override {}
+  void transcript_break() override {}
+  void bell() override { display_.bell(); }
+  // The console has put the report on the screen model; the next frame shows it.
+  void report(std::string_view) override {}
+  bool redirected() const override { return false; }
+
+ private:
+  // Applies the recorded stop, continue and resize.
+  void apply_signals();
+  // Gives the terminal back, stops, and takes it again with a full redraw.
+  void suspend();
+  void take_terminal();
+
+  int in_fd_;
+  SignalWatch signals_;  // first made, last gone: the handlers outlive the raw mode
+  RawMode raw_;
+  KeyInput input_;
+  VtDisplay display_;
+  bool opened_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace taviro::platform

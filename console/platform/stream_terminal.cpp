@@ -1,0 +1,102 @@
+#include "console/platform/stream_terminal.hpp"
+
+namespace taviro::platform {
+
+StreamTerminal::StreamTerminal(int in_fd, int out_fd)
+    : out_fd_(out_fd),
+      draws_screen_(is_terminal(out_fd)),
+      input_(in_fd, KeyDecoder::Mode::stream),
+      display_(out_fd, signals_) {}
+
+StreamTerminal::~StreamTerminal() {
+  if (opened_ && !closed_) {
+    if (draws_screen_) display_.give_back();
+    flush();
+  }
+}
+
+void StreamTerminal::open() {
+  opened_ = true;
+  if (draws_screen_) display_.measure();
+}
+
+void StreamTerminal::close(const Screen& last) {
+  if (closed_) return;
+  closed_ = true;
+  if (draws_screen_) {
+    display_.present(last);
+    display_.give_back();
+  } else {
+    transcript_.finish();
+    flush();
+  }
+}
+
+void StreamTerminal::present(const Screen& screen) {
+  line_entry_ = screen.cursor_visible();
+  if (draws_screen_) display_.present(screen);
+  flush();
+}
+
+void StreamTerminal::flush() {
+  if (!draws_screen_) write_all(out_fd_, transcript_.take());
+}
+
+bool StreamTerminal::skip_rest_of_line() {
+  while (!rest_of_line_taken_) {
+    const auto result = input_.next(std::nullopt);
+    if (result.status == KeyInput::Status::end_of_input) return false;
+    if (result.status == KeyInput::Status::key && result.key == Key::character(code::enter))
+      rest_of_line_taken_ = true;
+  }
+  return true;
+}
+
+KeyWait StreamTerminal::read_key(std::optional<std::chrono::milliseconds> timeout) {
+  flush();
+  // Nothing is typed ahead in a stream: a look without waiting finds no key.
+  if (timeout && timeout->count() == 0) return KeyWait{KeyWait::Status::timeout, {}};
+  if (!skip_rest_of_line()) return KeyWait{KeyWait::Status::end_of_input, {}};
+  for (;;) {
+    const auto result = input_.next(timeout);
+    switch (result.status) {
+      case KeyInput::Status::key:
+        // A wait for one key takes its line whole.
+        if (!line_entry_ && !(result.key == Key::character(code::enter))) rest_of_line_taken_ = false;
+        return KeyWait{KeyWait::Status::key, result.key};
+      case KeyInput::Status::refused:
+        bell();
+        continue;
+      case KeyInput::Status::end_of_input:
+        return KeyWait{KeyWait::Status::end_of_input, {}};
+      case KeyInput::Status::timeout:
+      case KeyInput::Status::woken:
+        return KeyWait{KeyWait::Status::timeout, {}};
+    }
+  }
+}
+
+void StreamTerminal::transcript_char(std::uint8_t ch) {
+  if (!draws_screen_) transcript_.put(ch);
+}
+
+void StreamTerminal::transcript_line_end() {
+  if (!draws_screen_) transcript_.line_end();
+}
+
+void StreamTerminal::transcript_break() {
+  if (!draws_screen_) transcript_.line_break();
+}
+
+void StreamTerminal::bell() {
+  if (draws_screen_) display_.bell();  // a transcript has no bell
+}
+
+void StreamTerminal::report(std::string_view text) {
+  // On a drawn screen the console has put the report on the model already.
+  if (draws_screen_) return;
+  transcript_.report(text);
+  flush();
+}
+
+}  // namespace taviro::platform

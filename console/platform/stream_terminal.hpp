@@ -1,0 +1,58 @@
+#pragma once
+// The terminal of a run that is not a conversation at a terminal (standard input or standard
+// output is not one):
+//   - keys come from the input through the key decoder in stream mode, so a line end (LF or
+//     CR LF) is Enter and a file of answers drives the run; a wait for one key (the cursor is
+//     hidden: a yes/no question, "Hit any key") takes the first key of a line and the rest of
+//     that line with it, so that the file holds one answer per line; the end of the input ends
+//     the key stream;
+//   - keys arrive only when the program waits (no keys typed ahead);
+//   - when the output is not a terminal it receives the transcript (see Transcript) and no bell;
+//     when it is one, the screen is drawn on it as on the full-screen terminal, without raw
+//     mode, as the keyboard is not there;
+//   - the run counts as redirected: no "Hit any key to return to system".
+#include "console/platform/fd_io.hpp"
+#include "console/platform/terminal_signals.hpp"
+#include "console/platform/transcript.hpp"
+#include "console/platform/vt_display.hpp"
+#include "console/terminal.hpp"
+
+namespace taviro::platform {
+
+class StreamTerminal final : public Terminal {
+ public:
+  StreamTerminal(int in_fd, int out_fd);
+  ~StreamTerminal() override;
+  StreamTerminal(const StreamTerminal&) = delete;
+  StreamTerminal& operator=(const StreamTerminal&) = delete;
+
+  void open() override;
+  void close(const Screen& last) override;
+  void present(const Screen& screen) override;
+  KeyWait read_key(std::optional<std::chrono::milliseconds> timeout) override;
+  bool live_keyboard() const override { return false; }
+  void transcript_char(std::uint8_t ch) override;
+  void transcript_line_end() override;
+  void transcript_break() override;
+  void bell() override;
+  void report(std::string_view text) override;
+  bool redirected() const override { return true; }
+
+ private:
+  void flush();
+  // Takes keys up to and including the next Enter; false when the input ends first.
+  bool skip_rest_of_line();
+
+  int out_fd_;
+  bool draws_screen_;  // the output is a terminal
+  SignalWatch signals_;
+  KeyInput input_;
+  VtDisplay display_;
+  Transcript transcript_;
+  bool line_entry_ = false;       // the last screen presented waits in the line editor
+  bool rest_of_line_taken_ = true;
+  bool opened_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace taviro::platform

@@ -1,0 +1,19 @@
+#pragma once
+// Which terminal a run gets: the full-screen terminal when standard input and output are both
+// terminals, the stream terminal otherwise; and the refusal of a terminal too small for the
+// 80 x 24 cells the screen needs, before anything touches it.
+#include <memory>
+#include <string>
+
+#include "console/terminal.hpp"
+
+namespace taviro::platform {
+
+struct TerminalChoice {
+  std::unique_ptr<Terminal> terminal;  // null when the terminal is too small
+  std::string refusal;                 // then the one-line message for standard error
+};
+
+TerminalChoice choose_terminal();
+
+}  // namespace taviro::platform

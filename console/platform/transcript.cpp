@@ -1,0 +1,43 @@
+#include "console/platform/transcript.hpp"
+
+#include "console/cp437.hpp"
+
+namespace taviro::platform {
+
+void Transcript::put(std::uint8_t ch) {
+  append_utf8(pending_, ch);
+  line_has_text_ = true;
+}
+
+void Transcript::line_end() {
+  pending_ += '\n';
+  line_has_text_ = false;
+}
+
+void Transcript::line_break() {
+  if (line_has_text_) line_end();
+}
+
+void Transcript::report(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto ch = static_cast<std::uint8_t>(text[i]);
+    if (ch == '\r') {
+      // CR LF is one line end; a CR alone returns to the start of a line that already ended.
+      if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+    } else if (ch == '\n') {
+      line_end();
+    } else {
+      put(ch);
+    }
+  }
+}
+
+void Transcript::finish() { line_break(); }
+
+std::string Transcript::take() {
+  std::string out;
+  out.swap(pending_);
+  return out;
+}
+
+}  // namespace taviro::platform

@@ -1,0 +1,31 @@
+#pragma once
+// The plain record of a run for an output that is not a terminal: the printed characters as
+// UTF-8, LF for each line end, a line end before a clear or a cursor move when the line holds
+// something, and the failure and break reports after it in order, their CR LF as LF. Pure: the
+// stream terminal writes what it takes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace taviro::platform {
+
+class Transcript {
+ public:
+  void put(std::uint8_t ch);
+  void line_end();
+  // A clear or a cursor move: the line ends if it holds something.
+  void line_break();
+  // A report in code page 437 with CR LF line ends.
+  void report(std::string_view text);
+  // The end of the run: a last line that holds something is ended, so the record ends with LF.
+  void finish();
+
+  // The bytes ready to be written, taken once.
+  std::string take();
+
+ private:
+  std::string pending_;
+  bool line_has_text_ = false;
+};
+
+}  // namespace taviro::platform

@@ -1,0 +1,37 @@
+#include "console/platform/vt_display.hpp"
+
+#include "console/platform/fd_io.hpp"
+
+namespace taviro::platform {
+
+VtDisplay::VtDisplay(int out_fd, SignalWatch& signals) : out_fd_(out_fd), signals_(signals) {}
+
+void VtDisplay::measure() {
+  const auto size = terminal_size(out_fd_);
+  renderer_.resize(size ? size->rows : Screen::rows);
+}
+
+void VtDisplay::present(const Screen& screen) {
+  last_ = screen;
+  has_last_ = true;
+  write_frame(screen);
+}
+
+void VtDisplay::redraw() {
+  renderer_.invalidate();
+  if (has_last_) write_frame(last_);
+}
+
+void VtDisplay::write_frame(const Screen& screen) {
+  write_all(out_fd_, renderer_.frame(screen));
+  signals_.set_restore_bytes(out_fd_, renderer_.end_sequence());
+}
+
+void VtDisplay::give_back() {
+  write_all(out_fd_, renderer_.end_sequence());
+  renderer_.invalidate();
+}
+
+void VtDisplay::bell() { write_all(out_fd_, "\a"); }
+
+}  // namespace taviro::platform

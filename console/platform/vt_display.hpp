@@ -1,0 +1,35 @@
+#pragma once
+// The screen model shown on a terminal through the VT renderer: one write per frame, the last
+// screen kept for a redraw after a resize or a stop, and the bytes that give the display back
+// kept ready for the signal handlers.
+#include "console/platform/terminal_signals.hpp"
+#include "console/platform/vt_renderer.hpp"
+#include "console/screen.hpp"
+
+namespace taviro::platform {
+
+class VtDisplay {
+ public:
+  VtDisplay(int out_fd, SignalWatch& signals);
+
+  // The terminal's rows as it reports them (25 when it does not).
+  void measure();
+  void present(const Screen& screen);
+  // Draws the last screen again from scratch (after a resize or a stop).
+  void redraw();
+  // The display given back for a while (a stop) or for good: the last frame stays, the scroll
+  // region is the whole screen, the cursor is shown below the last row used.
+  void give_back();
+  void bell();
+
+ private:
+  void write_frame(const Screen& screen);
+
+  int out_fd_;
+  SignalWatch& signals_;
+  VtRenderer renderer_;
+  Screen last_;
+  bool has_last_ = false;
+};
+
+}  // namespace taviro::platform

@@ -1,0 +1,72 @@
+#pragma once
+// The screen model as VT bytes, frame by frame: only the cells that changed since the last
+// frame, the viewport's scrolling as real scrolls of the terminal inside a scroll region, a full
+// redraw after the screen was cleared or when asked (resize, continue after a stop). Pure: the
+// caller writes each frame with one write.
+//
+// The sequences it sends:
+//   CSI m             default rendition (attribute 7 is the terminal's own colours)
+//   CSI H, CSI r;c H  cursor position          CSI 2 J   erase the display (full redraw)
+//   CSI K             erase to the end of the line, for a row that became blank to its end
+//   CSI 1;b r         scroll region rows 1 to b (DECSTBM), set before the first scroll
+//   LF at row b       one scroll of the region
+//   CSI ? 25 l / h    hide / show the cursor
+//   CSI 3 SP q        blinking underline cursor (overwrite mode), CSI 1 SP q blinking block
+//                     (insert mode), CSI 0 SP q the terminal's default shape again (DECSCUSR)
+//   CSI r             the whole screen as scroll region again (at the end)
+// Cell contents go out as the UTF-8 glyphs of code page 437, every one of which is printable,
+// so nothing in a cell ever reaches the terminal as a control character.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/screen.hpp"
+
+namespace taviro::platform {
+
+class VtRenderer {
+ public:
+  // The terminal's size; at least 24 rows and 80 columns. With 24 rows, row 25 of the model
+  // is drawn on the last row while it holds something.
+  explicit VtRenderer(int terminal_rows = 25);
+
+  // A new terminal size; the next frame is a full redraw.
+  void resize(int terminal_rows);
+  // The terminal's content is no longer known (continued after a stop): redraw it all.
+  void invalidate();
+
+  // The bytes that bring the terminal from the last frame to this screen.
+  std::string frame(const Screen& screen);
+  // The bytes that give the terminal back after the last frame: whole-screen scroll region,
+  // the default cursor shape, the cursor shown and placed in column 1 below the last row used.
+  std::string end_sequence() const;
+
+  // The terminal rows the model occupies (24 or 25).
+  int shown_rows() const { return shown_rows_; }
+
+ private:
+  using Row = std::array<std::uint8_t, Screen::columns>;
+
+  void redraw_all(std::string& out);
+  void scroll(std::string& out, std::uint64_t lines, int bottom);
+  void update_row(std::string& out, int row, const Row& wanted);
+  void write_span(std::string& out, int row, const Row& wanted, int first, int last);
+  void move_to(std::string& out, int row, int column);
+  void update_cursor(std::string& out, const Screen& screen);
+  int last_used_row() const;
+
+  int terminal_rows_ = Screen::rows;
+  int shown_rows_ = Screen::rows;
+  bool shape_changed_ = false;             // the cursor shape was set and must be given back
+  std::array<Row, Screen::rows> drawn_{};  // what the terminal's rows show, by terminal row
+  bool valid_ = false;                     // drawn_ reflects the terminal
+  std::uint64_t scrolls_drawn_ = 0;
+  std::uint64_t clears_drawn_ = 0;
+  int region_bottom_ = 0;                  // the scroll region in force, 0 when unknown
+  int at_row_ = 0, at_column_ = 0;         // the terminal's cursor, 0 when unknown
+  std::optional<bool> cursor_shown_;
+  std::optional<bool> insert_shape_;
+};
+
+}  // namespace taviro::platform

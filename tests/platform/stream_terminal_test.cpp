@@ -1,0 +1,116 @@
+// The stream terminal on pipes: the transcript rules, the reports after it, and the keys of a
+// file of answers (one answer per line, the end of input).
+#include "console/platform/stream_terminal.hpp"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/platform/transcript.hpp"
+#include "console/screen.hpp"
+
+namespace taviro::platform {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(Transcript, PrintedTextLineEndsBreaksAndReports) {
+  Transcript t;
+  for (char c : std::string("AB")) t.put(static_cast<std::uint8_t>(c));
+  t.put(0xC9);   // a box corner, as UTF-8
+  t.line_end();
+  t.line_break();  // the line holds nothing: no empty line
+  t.put('C');
+  t.line_break();  // it does: it ends
+  t.line_end();    // an empty line of the screen stays one
+  t.put('?');
+  t.put(' ');
+  t.report("*Break*");
+  EXPECT_EQ(t.take(), "AB\xe2\x95\x94\n" "C\n" "\n" "? *Break*");
+  t.finish();
+  EXPECT_EQ(t.take(), "\n");
+
+  t.put('x');
+  t.report("\r\nFile not found in line 500 of module TAVIRO   at address 0000:0000\r\n");
+  t.finish();
+  EXPECT_EQ(t.take(), "x\nFile not found in line 500 of module TAVIRO   at address 0000:0000\n");
+}
+
+// A stream terminal whose input and output are pipes of the test.
+struct PipedStream {
+  int input[2];
+  int output[2];
+  std::unique_ptr<StreamTerminal> terminal;
+
+  explicit PipedStream(const std::string& answers) {
+    EXPECT_EQ(::pipe(input), 0);
+    EXPECT_EQ(::pipe(output), 0);
+    ::fcntl(output[0], F_SETFL, O_NONBLOCK);
+    EXPECT_EQ(::write(input[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+    ::close(input[1]);
+    terminal = std::make_unique<StreamTerminal>(input[0], output[1]);
+  }
+  ~PipedStream() {
+    terminal.reset();
+    for (int fd : {input[0], output[0], output[1]}) ::close(fd);
+  }
+  std::string written() {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  }
+  // Presents a screen that waits in the line editor (cursor shown) or for one key.
+  KeyWait wait(bool line_entry) {
+    Screen screen;
+    screen.set_cursor_visible(line_entry);
+    terminal->present(screen);
+    return terminal->read_key(std::nullopt);
+  }
+};
+
+std::uint8_t code_of(const KeyWait& wait) {
+  EXPECT_EQ(wait.status, KeyWait::Status::key);
+  return wait.key.code;
+}
+
+TEST(StreamTerminal, AOneKeyWaitTakesItsLineWholeAndALineEntryKeyByKey) {
+  PipedStream stream("yes please\n\n12\nn\x1b[A\n");
+  EXPECT_EQ(code_of(stream.wait(false)), 'y');
+  EXPECT_EQ(code_of(stream.wait(false)), 13);  // the empty line: Enter
+  EXPECT_EQ(code_of(stream.wait(true)), '1');
+  EXPECT_EQ(code_of(stream.wait(true)), '2');
+  EXPECT_EQ(code_of(stream.wait(true)), 13);
+  EXPECT_EQ(code_of(stream.wait(false)), 'n');  // and the arrow after it goes with its line
+  EXPECT_EQ(stream.wait(false).status, KeyWait::Status::end_of_input);
+  EXPECT_EQ(stream.wait(true).status, KeyWait::Status::end_of_input);
+}
+
+TEST(StreamTerminal, NoKeyIsTypedAheadAndTheEndOfInputEndsTheKeyStream) {
+  PipedStream stream("a");
+  EXPECT_FALSE(stream.terminal->live_keyboard());
+  EXPECT_TRUE(stream.terminal->redirected());
+  EXPECT_EQ(stream.terminal->read_key(milliseconds{0}).status, KeyWait::Status::timeout);
+  EXPECT_EQ(code_of(stream.wait(true)), 'a');
+  EXPECT_EQ(stream.wait(true).status, KeyWait::Status::end_of_input);
+}
+
+TEST(StreamTerminal, TheTranscriptAndTheReportsGoToTheOutputInOrder) {
+  PipedStream stream("");
+  Terminal& t = *stream.terminal;
+  t.open();
+  for (char c : std::string("HELLO")) t.transcript_char(static_cast<std::uint8_t>(c));
+  t.transcript_line_end();
+  t.bell();  // no bell in a transcript
+  for (char c : std::string("? ")) t.transcript_char(static_cast<std::uint8_t>(c));
+  t.report("*Break*");
+  Screen last;
+  t.close(last);
+  t.close(last);
+  EXPECT_EQ(stream.written(), "HELLO\n? *Break*\n");
+}
+
+}  // namespace
+}  // namespace taviro::platform

@@ -1,0 +1,180 @@
+// The VT renderer: exact bytes for the cases that matter (a diff, a scroll, a clear, the end),
+// and a long random run read back through a real terminal emulator.
+#include "console/platform/vt_renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+#include <string>
+
+#include "console/cp437.hpp"
+#include "platform/vterm_screen.hpp"
+
+namespace taviro::platform {
+namespace {
+
+using testing::VtermScreen;
+
+void print(Screen& screen, std::string_view text) {
+  for (char c : text) screen.put(static_cast<std::uint8_t>(c));
+}
+
+std::vector<std::string> model_rows(const Screen& screen) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= Screen::rows; ++r) rows.push_back(cp437_to_utf8(screen.row_text(r)));
+  return rows;
+}
+
+TEST(VtRenderer, TheFirstFrameClearsAndHidesTheCursor) {
+  VtRenderer renderer;
+  Screen screen;
+  EXPECT_EQ(renderer.frame(screen), "\x1b[m\x1b[H\x1b[2J\x1b[?25l");
+  EXPECT_EQ(renderer.frame(screen), "");  // nothing changed, nothing sent
+}
+
+TEST(VtRenderer, OnlyTheChangedCellsAreSent) {
+  VtRenderer renderer;
+  Screen screen;
+  screen.set_cursor(3, 5);
+  print(screen, "ABCDEFGHIJ");
+  renderer.frame(screen);
+  screen.set_cell(3, 6, 'x');   // two changes close together go as one span
+  screen.set_cell(3, 8, 'y');
+  screen.set_cell(20, 70, 'z');
+  EXPECT_EQ(renderer.frame(screen), "\x1b[3;6HxCy\x1b[20;70Hz");
+  // A row that became blank to its end is erased, not overwritten with blanks.
+  for (int c = 5; c <= 14; ++c) screen.set_cell(3, c, ' ');
+  EXPECT_EQ(renderer.frame(screen), "\x1b[3;5H\x1b[K");
+}
+
+TEST(VtRenderer, TheViewportScrollsAsARealScrollInsideTheRegion) {
+  VtRenderer renderer;
+  Screen screen;
+  screen.set_cursor(24, 1);
+  print(screen, "LAST");
+  screen.set_cursor(25, 1);
+  print(screen, "ROW 25");
+  screen.set_cursor(24, 5);
+  renderer.frame(screen);
+  screen.line_end();  // row 24 scrolls up to 23; row 25 stays
+  print(screen, "NEW");
+  screen.line_end();
+  // "LAST" moved up with the scroll itself; only the new text is drawn.
+  EXPECT_EQ(renderer.frame(screen), "\x1b[1;24r\x1b[24H\n\n\x1b[23HNEW");
+  screen.line_end();  // the region is set once
+  EXPECT_EQ(renderer.frame(screen), "\x1b[24H\n");
+}
+
+TEST(VtRenderer, AClearIsAFullRedraw) {
+  VtRenderer renderer;
+  Screen screen;
+  print(screen, "OLD");
+  renderer.frame(screen);
+  screen.clear();
+  print(screen, "NEW");
+  EXPECT_EQ(renderer.frame(screen), "\x1b[m\x1b[H\x1b[2JNEW");
+  renderer.invalidate();  // on demand: the whole screen again
+  EXPECT_EQ(renderer.frame(screen), "\x1b[m\x1b[H\x1b[2JNEW\x1b[?25l");
+}
+
+TEST(VtRenderer, TheCursorShowsItsModeAndTheEndGivesItBack) {
+  VtRenderer renderer;
+  Screen screen;
+  print(screen, "? ");
+  renderer.frame(screen);
+  screen.set_cursor_visible(true);
+  EXPECT_EQ(renderer.frame(screen), "\x1b[1;3H\x1b[3 q\x1b[?25h");
+  screen.set_insert_shape(true);
+  EXPECT_EQ(renderer.frame(screen), "\x1b[1 q");
+  EXPECT_EQ(renderer.end_sequence(), "\x1b[r\x1b[0 q\x1b[?25h\x1b[2H");
+}
+
+TEST(VtRenderer, TheEndPlacesTheCursorBelowTheLastRowUsed) {
+  VtRenderer renderer;
+  Screen screen;
+  screen.set_cursor(10, 1);
+  print(screen, "X");
+  renderer.frame(screen);
+  EXPECT_EQ(renderer.end_sequence(), "\x1b[r\x1b[?25h\x1b[11H");
+  screen.set_cursor(25, 1);
+  print(screen, "Y");
+  renderer.frame(screen);
+  EXPECT_EQ(renderer.end_sequence(), "\x1b[r\x1b[?25h\x1b[25H\r\n");  // the screen moves up once
+  renderer.resize(40);
+  renderer.frame(screen);
+  EXPECT_EQ(renderer.end_sequence(), "\x1b[r\x1b[?25h\x1b[26H");
+}
+
+TEST(VtRenderer, NoCellContentReachesTheTerminalAsAControlCharacter) {
+  VtRenderer renderer;
+  Screen screen;
+  for (int code = 0; code < 256; ++code) screen.set_cell(1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code));
+  const std::string bytes = renderer.frame(screen);
+  // Only the renderer's own sequences remain once they are taken out.
+  const std::string rest = std::regex_replace(bytes, std::regex("\x1b\\[[0-9;?]*[ ]?[@-~]"), "");
+  for (unsigned char b : rest) EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << int(b);
+  VtermScreen terminal;
+  terminal.write(bytes);
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(terminal.row(r), cp437_to_utf8(screen.row_text(r))) << "row " << r;
+}
+
+// Random printing, scrolling, clearing and cursor changes, each frame fed to a real terminal
+// emulator, which must always show the model.
+void check_random_run(int terminal_rows, unsigned seed) {
+  VtRenderer renderer(terminal_rows);
+  VtermScreen terminal(terminal_rows, 80);
+  Screen screen;
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int step = 0; step < 3000; ++step) {
+    const int what = pick(100);
+    if (what < 60) {
+      screen.put(static_cast<std::uint8_t>(pick(4) == 0 ? pick(256) : 'A' + pick(26)));
+    } else if (what < 80) {
+      screen.line_end();
+    } else if (what < 83) {
+      screen.set_cursor(1 + pick(24), 1 + pick(80));
+    } else if (what < 85) {
+      screen.set_cursor(25, 1);
+      for (int n = pick(30); n > 0; --n) screen.put('R');
+      screen.set_cursor(1 + pick(24), 1);
+    } else if (what < 87) {
+      for (int c = 1; c <= 80; ++c) screen.set_cell(25, c, ' ');
+    } else if (what < 88) {
+      screen.clear();
+    } else if (what < 92) {
+      screen.set_cursor_visible(pick(2) == 1);
+      screen.set_insert_shape(pick(2) == 1);
+    } else if (what < 93) {
+      renderer.invalidate();
+    }
+    if (pick(5) != 0) continue;
+    terminal.write(renderer.frame(screen));
+    auto expected = model_rows(screen);
+    const bool row25_shown = expected[24] != std::string(80, ' ');
+    if (terminal_rows == 24) expected[23] = row25_shown ? expected[24] : expected[23];
+    for (int r = 1; r <= terminal_rows && r <= 25; ++r)
+      ASSERT_EQ(terminal.row(r), expected[r - 1]) << "row " << r << " at step " << step;
+    ASSERT_EQ(terminal.cursor_visible(), screen.cursor_visible()) << "step " << step;
+    if (screen.cursor_visible() && screen.cursor_row() <= 23) {
+      ASSERT_EQ(terminal.cursor_row(), screen.cursor_row()) << "step " << step;
+      ASSERT_EQ(terminal.cursor_column(), std::min(screen.cursor_column(), 80)) << "step " << step;
+      ASSERT_EQ(terminal.cursor_shape(), screen.insert_shape() ? VTERM_PROP_CURSORSHAPE_BLOCK
+                                                               : VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    }
+  }
+}
+
+TEST(VtRenderer, ATerminalOf25RowsAlwaysShowsTheModel) {
+  for (unsigned seed = 1; seed <= 5; ++seed) check_random_run(25, seed);
+}
+
+TEST(VtRenderer, ATerminalOf24RowsShowsRow25OnItsLastRowWhileItHoldsSomething) {
+  for (unsigned seed = 1; seed <= 5; ++seed) check_random_run(24, seed);
+}
+
+TEST(VtRenderer, ATallerTerminalKeepsTheModelInItsTopRows) { check_random_run(40, 7); }
+
+}  // namespace
+}  // namespace taviro::platform

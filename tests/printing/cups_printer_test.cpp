@@ -1,0 +1,100 @@
+// The print-service printer against a real print server of the test's own: the two reads of
+// the hardcopy set-up and the echo job, for the queue states an administrator can set.
+#include "console/platform/cups_printer.hpp"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "console/cp437.hpp"
+#include "print_server_fixture.hpp"
+
+namespace taviro::testing {
+namespace {
+
+using CupsPrinterTest = PrintServerTest;
+
+TEST_F(CupsPrinterTest, ADefaultDestinationIsAnAdapterAtTheFirstParallelPort) {
+  CupsPrinter printer;
+  EXPECT_EQ(printer.port_address(), 0);  // queues exist, none is the default
+  server().make_default(queue());
+  EXPECT_EQ(printer.port_address(), 0x378);
+  EXPECT_EQ(printer.status_register(), 0x80);
+}
+
+TEST_F(CupsPrinterTest, QueuesThatWillNotPrintReadAsNotReady) {
+  using Switch = void (PrivatePrintServer::*)(const std::string&);
+  for (Switch off : {&PrivatePrintServer::disable, &PrivatePrintServer::hold_new_jobs,
+                     &PrivatePrintServer::reject_jobs}) {
+    const std::string name = fresh_queue();
+    server().make_default(name);
+    (server().*off)(name);
+    CupsPrinter printer;
+    EXPECT_EQ(printer.port_address(), 0x378);
+    EXPECT_EQ(printer.status_register(), 0x00);
+    EXPECT_EQ(printer.write("x"), PrinterFault::timeout);
+  }
+}
+
+TEST_F(CupsPrinterTest, TheEchoPrintsOneJobOfUtf8TextAtClose) {
+  server().make_default(queue());
+  // Code page 437 as the console sends it: box characters, accents, CR LF line ends.
+  const std::string echoed = "\xC9\xCD\xBB caf\x82 0.990\r\n*STRAIN # 17\r\n\r\n";
+  {
+    CupsPrinter printer;
+    EXPECT_EQ(printer.write(echoed.substr(0, 5)), std::nullopt);
+    EXPECT_EQ(printer.write(echoed.substr(5)), std::nullopt);
+    printer.close();
+    printer.close();  // a second close sends nothing more
+  }
+  const std::string expected = cp437_to_utf8_keeping_line_ends(echoed);
+  EXPECT_EQ(wait_for_printout(output(), expected.size()), expected);
+
+  // One job, titled with the program's name, the date and the time.
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs(&jobs, queue().c_str(), 0, CUPS_WHICHJOBS_ALL);
+  ASSERT_EQ(count, 1);
+  EXPECT_TRUE(std::string(jobs[0].title).starts_with("TAVIRO ")) << jobs[0].title;
+  EXPECT_EQ(std::string(jobs[0].title).size(), std::string("TAVIRO 03-07-1990 14:05:09").size());
+  EXPECT_EQ(std::string(jobs[0].format), "text/plain");
+  cupsFreeJobs(count, jobs);
+}
+
+// A session outlasts the print service's limits on an open request and on a job waiting for
+// its document (fifteen minutes by default, a second here): the job still prints whole.
+TEST_F(CupsPrinterTest, ALongPauseInTheSessionLosesNothing) {
+  {
+    PrivatePrintServer strict({"Timeout 1", "MultipleOperationTimeout 1"});
+    const auto file = strict.add_queue("strict");
+    strict.make_default("strict");
+    CupsPrinter printer;
+    EXPECT_EQ(printer.write("BEFORE THE PAUSE\r\n"), std::nullopt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(printer.write("AFTER IT\r\n"), std::nullopt);
+    printer.close();
+    EXPECT_EQ(wait_for_printout(file, 26), "BEFORE THE PAUSE\r\nAFTER IT\r\n");
+  }
+}
+
+TEST_F(CupsPrinterTest, WithoutADefaultDestinationTheEchoIsUnavailable) {
+  CupsPrinter printer;
+  EXPECT_EQ(printer.write("x"), PrinterFault::unavailable);
+  printer.close();
+}
+
+TEST_F(CupsPrinterTest, WithoutAPrintServiceThereIsNoAdapter) {
+  server().make_default(queue());
+  cupsSetServer((server().socket().parent_path() / "nobody.sock").c_str());
+  CupsPrinter printer;
+  EXPECT_EQ(printer.port_address(), 0);
+  EXPECT_EQ(printer.status_register(), 0xA0);
+  EXPECT_EQ(printer.write("x"), PrinterFault::unavailable);
+  cupsSetServer(nullptr);  // back to CUPS_SERVER
+  EXPECT_EQ(printer.port_address(), 0x378);
+}
+
+}  // namespace
+}  // namespace taviro::testing

@@ -1,0 +1,5 @@
+# The print-service tests talk to the print client library directly as well.
+find_library(CUPS_TEST_LIBRARY cups)
+if(CUPS_TEST_LIBRARY)
+  target_link_libraries(printing_tests PRIVATE ${CUPS_TEST_LIBRARY})
+endif()

@@ -1,0 +1,38 @@
+#pragma once
+// The fixture of the print-service tests: one private print server for the whole suite, and a
+// fresh queue (not the default) for every test, removed after it. Skips when cupsd is missing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "private_print_server.hpp"
+
+namespace taviro::testing {
+
+class PrintServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  static PrivatePrintServer& server() { return *server_; }
+  // The test's first queue and the file it prints into.
+  const std::string& queue() const { return queues_.front(); }
+  std::filesystem::path output() const { return outputs_.front(); }
+  // A further queue, removed with the test's own.
+  std::string fresh_queue();
+
+ private:
+  static std::unique_ptr<PrivatePrintServer> server_;
+  std::vector<std::string> queues_;
+  std::vector<std::filesystem::path> outputs_;
+};
+
+// What the print-service printer makes of code page 437: UTF-8, with CR and LF kept.
+std::string cp437_to_utf8_keeping_line_ends(std::string_view text);
+
+}  // namespace taviro::testing
