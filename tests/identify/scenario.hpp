@@ -2,6 +2,7 @@
 // Whole runs of the program on the virtual terminal with a 61 x 22 fixture data base, and the
 // screens they must show, stated as the lines printed so far.
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct Scenario {
   TestRun run;
   FixtureBase base;
   VirtualTerminal& keys = run.terminal;
+  std::vector<std::pair<std::string, std::string>> replaced_files;  // written over the base's
 
   // The keys of the start of a run: any key after the notice, no hardcopy, no instructions,
   // then the answers to the species-list, missing-test and vertical-tests questions.
@@ -36,6 +38,7 @@ struct Scenario {
   // Writes the data base and runs the program to its end.
   void go() {
     base.write_to(run.data);
+    for (const auto& [name, bytes] : replaced_files) run.data.write(name, bytes);
     run.run();
   }
   std::vector<std::string> shot(const std::string& name) const { return keys.snapshot_rows(name); }
