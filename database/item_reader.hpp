@@ -20,6 +20,14 @@ class ItemReader {
   bool at_end() const;
 
  private:
+  // Skips the blanks before an item; nothing else left ends the run.
+  void begin_item();
+  std::string read_quoted_text();
+  // After an item: blanks, then one comma or one line end, if there is one.
+  void take_separator();
+  // A CR, with an LF right after it.
+  void take_line_end();
+
   std::string content_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;  // the physical end or the first Ctrl+Z

@@ -4,6 +4,7 @@
 // every operation takes it and returns nothing.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "console/console.hpp"
@@ -12,14 +13,10 @@
 #include "database/built_in_constants.hpp"
 #include "database/one_based.hpp"
 #include "database/reference_base.hpp"
+#include "identify/likelihood_table.hpp"
+#include "identify/score_table.hpp"
 
 namespace taviro {
-
-// One row of the score table: the score, then the species number as an exact whole number.
-struct ScoreRow {
-  float score = 0.0f;
-  float species = 0.0f;
-};
 
 // The per-isolate tables, overwritten for every isolate.
 struct IsolateTables {
@@ -39,6 +36,7 @@ struct Session {
   BuiltInConstants constants;
   ReferenceBase base;
   IsolateTables isolate;
+  std::optional<LikelihoodTable> likelihoods;  // the logarithms of base, made at the first isolate
   char evaluate_missing = ' ';  // answer_key of the missing-test question
   char vertical_headers = ' ';  // answer_key of the vertical-tests question
   std::string strain_id;        // the strain number as typed, possibly empty

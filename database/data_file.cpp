@@ -1,0 +1,94 @@
+#include "database/data_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "console/run_failure.hpp"
+
+namespace taviro {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_without_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+// The file of the directory whose name differs from the wanted one only in case; of several,
+// the first in name order, so that the choice does not depend on the directory's order.
+std::optional<fs::path> find_without_case(const fs::path& directory, std::string_view name) {
+  std::error_code error;
+  std::optional<fs::path> found;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::string candidate = it->path().filename().string();
+    if (!same_without_case(candidate, name)) continue;
+    if (!found || candidate < found->filename().string()) found = it->path();
+  }
+  return found;
+}
+
+// The report for an open that failed with this error. A missing directory is "Path not
+// found", a lock or sharing conflict "Permission denied", denied access "Path/File access
+// error"; everything else reads as a missing file.
+std::string_view open_failure_text(const fs::path& directory, int error_number) {
+  const std::error_code error(error_number, std::generic_category());
+  if (error == std::errc::not_a_directory) return failure_text::path_not_found;
+  if (error == std::errc::no_such_file_or_directory) {
+    std::error_code ignored;
+    return fs::is_directory(directory, ignored) ? failure_text::file_not_found : failure_text::path_not_found;
+  }
+  if (error == std::errc::device_or_resource_busy || error == std::errc::text_file_busy ||
+      error == std::errc::resource_unavailable_try_again) {
+    return failure_text::permission_denied;
+  }
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+      error == std::errc::is_a_directory || error == std::errc::read_only_file_system) {
+    return failure_text::path_file_access_error;
+  }
+  return failure_text::file_not_found;
+}
+
+[[noreturn]] void fail(std::string_view text, int line) { throw RunFailure::failure(std::string(text), line); }
+
+}  // namespace
+
+std::string read_data_file(const fs::path& directory, std::string_view name, int line) {
+  fs::path path = directory / fs::path(std::string(name));
+  errno = 0;
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file && errno == ENOENT) {
+    if (auto other = find_without_case(directory, name)) {
+      path = *other;
+      errno = 0;
+      file.reset(std::fopen(path.c_str(), "rb"));
+    }
+  }
+  if (!file) fail(open_failure_text(directory, errno), line);
+
+  // A directory of that name opens on some systems but cannot be read as a file.
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) fail(failure_text::path_file_access_error, line);
+
+  std::string content;
+  char buffer[8192];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
+  if (std::ferror(file.get())) fail(failure_text::path_file_access_error, line);
+  return content;
+}
+
+}  // namespace taviro

@@ -1,0 +1,102 @@
+// The item syntax of the data base files: text items quoted and unquoted, the line ends and
+// what is dropped, number fields and their separators, and the end of a file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/run_failure.hpp"
+#include "database/item_reader.hpp"
+
+namespace taviro::testing {
+namespace {
+
+std::vector<std::string> texts(std::string content, int count) {
+  ItemReader reader(std::move(content), 550);
+  std::vector<std::string> items;
+  for (int i = 0; i < count; ++i) items.push_back(reader.read_text());
+  return items;
+}
+
+std::vector<float> numbers(std::string content, int count) {
+  ItemReader reader(std::move(content), 620);
+  std::vector<float> items;
+  for (int i = 0; i < count; ++i) items.push_back(reader.read_number());
+  return items;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(ItemReader, UnquotedTextsEndAtACommaOrALineEnd) {
+  EXPECT_EQ(texts("Vibrio cholerae\r\nAeromonas, hydrophila\r\n", 3),
+            (Texts{"Vibrio cholerae", "Aeromonas", "hydrophila"}));
+  // Leading blanks and tabs and trailing blanks go; inner blanks stay; an empty line is "".
+  EXPECT_EQ(texts("  \t ab  c \r\n\r\nd\t\r\n", 3), (Texts{"ab  c", "", "d\t"}));
+  // A CR alone ends the item too, and the end of the file ends the last one.
+  EXPECT_EQ(texts("one\rtwo", 2), (Texts{"one", "two"}));
+}
+
+TEST(ItemReader, QuotedTextsHoldCommasAndLineEnds) {
+  EXPECT_EQ(texts("\"a, b\"  ,\" c\r\nd \"\r\n\"e\"x\r\n", 4), (Texts{"a, b", " c\r\nd ", "e", "x"}));
+  // An unclosed quote runs to the end of the file.
+  EXPECT_EQ(texts("\"open, to the end", 1), (Texts{"open, to the end"}));
+}
+
+TEST(ItemReader, LineFeedsAndNulsAreDroppedInsideUnquotedTexts) {
+  // A file with LF line ends reads as one item; a CR right after a dropped LF goes with it.
+  EXPECT_EQ(texts("one\ntwo\nthree\n", 1), (Texts{"onetwothree"}));
+  EXPECT_EQ(texts("a\n\rb\rc", 2), (Texts{"ab", "c"}));
+  EXPECT_EQ(texts(std::string("x\0y,z", 5), 2), (Texts{"xy", "z"}));
+}
+
+TEST(ItemReader, NumbersAreSeparatedByBlanksCommasOrLineEnds) {
+  EXPECT_EQ(numbers("1 2,3\r\n4  ,  5\r\n\r\n6", 6), (std::vector<float>{1, 2, 3, 4, 5, 0}));
+  EXPECT_EQ(numbers("9.5,0.25e1\r\n-.5\r\n", 3), (std::vector<float>{9.5f, 2.5f, -0.5f}));
+}
+
+TEST(ItemReader, AFieldThatDoesNotBeginWithANumberReadsAsZero) {
+  // Letters give 0; what follows a number inside its field is ignored; an LF does not end a
+  // field.
+  EXPECT_EQ(numbers("abc 7xyz 1.5.5 4\n2", 4), (std::vector<float>{0.0f, 7.0f, 1.5f, 42.0f}));
+}
+
+TEST(ItemReader, CtrlZEndsTheFile) {
+  ItemReader reader("a,b\x1A,c,d", 550);
+  EXPECT_EQ(reader.read_text(), "a");
+  EXPECT_EQ(reader.read_text(), "b");
+  EXPECT_TRUE(reader.at_end());
+  EXPECT_THROW(reader.read_text(), RunFailure);
+}
+
+void expect_failure(ItemReader& reader, bool number, const std::string& message, int line) {
+  try {
+    number ? (void)reader.read_number() : (void)reader.read_text();
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), message);
+    EXPECT_EQ(failure.line(), line);
+  }
+}
+
+TEST(ItemReader, ReadingWithOnlyBlanksLeftIsPastTheEnd) {
+  ItemReader species("last\r\n   ", 550);
+  EXPECT_EQ(species.read_text(), "last");
+  expect_failure(species, false, "Input past end of file", 550);
+
+  ItemReader reactions("1,2   ", 620);
+  reactions.read_number();
+  reactions.read_number();
+  expect_failure(reactions, true, "Input past end of file", 620);
+
+  ItemReader empty("", 560);
+  expect_failure(empty, false, "Input past end of file", 560);
+}
+
+TEST(ItemReader, ANumberBeyondSinglePrecisionIsAnOverflow) {
+  ItemReader reader("1,4E38", 620);
+  EXPECT_EQ(reader.read_number(), 1.0f);
+  expect_failure(reader, true, "Overflow", 620);
+}
+
+}  // namespace
+}  // namespace taviro::testing
