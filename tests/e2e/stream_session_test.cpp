@@ -107,20 +107,34 @@ std::string expected_transcript(TestRun& run, const std::vector<Answer>& answers
   return transcript.take();
 }
 
-const std::vector<Answer> whole_session = {
-    {Answer::key, ""},   {Answer::key, "n"}, {Answer::key, "N"}, {Answer::key, "no"},
-    {Answer::key, "n"},  {Answer::key, "n"}, {Answer::line, "A 12"}, {Answer::key, "n"},
-};
+// A whole session: title, no hardcopy, no instructions, no species list, the missing-test
+// evaluation, tests not vertical, one isolate with 22 results, the diagnosis pause, a profile,
+// no further isolate.
+std::vector<Answer> whole_session() {
+  std::vector<Answer> answers = {{Answer::key, ""},   {Answer::key, "n"}, {Answer::key, "No"},
+                                 {Answer::key, "no"}, {Answer::key, "y"}, {Answer::key, "n"},
+                                 {Answer::line, "A 12"}};
+  for (char mark : std::string("+-0+++---000++++----++")) answers.push_back({Answer::line, std::string(1, mark)});
+  answers.push_back({Answer::key, ""});       // the diagnosis stays until a key
+  answers.push_back({Answer::key, "yes"});    // a reaction profile
+  for (int pause = 0; pause < 3; ++pause) answers.push_back({Answer::key, ""});
+  answers.push_back({Answer::line, "7"});
+  answers.push_back({Answer::key, "n"});      // no other number
+  answers.push_back({Answer::key, "n"});      // no other isolate
+  return answers;
+}
 
 TEST(StreamSession, AFileOfAnswersRunsAWholeSession) {
   TestRun run;
   FixtureBase().write_to(run.data);
-  const std::string expected = expected_transcript(run, whole_session);
-  const Ended ended = run_redirected(run.data.path(), answer_file(whole_session));
+  const std::string expected = expected_transcript(run, whole_session());
+  const Ended ended = run_redirected(run.data.path(), answer_file(whole_session()));
   ASSERT_NE(ended.status, -1) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0);
   EXPECT_EQ(without_date_and_time(ended.output), without_date_and_time(expected));
   EXPECT_NE(ended.output.find("*WHAT IS YOUR STRAIN NUMBER* ? A 12\n"), std::string::npos) << ended.output;
+  EXPECT_NE(ended.output.find("**COMPUTER DIAGNOSIS**"), std::string::npos);
+  EXPECT_NE(ended.output.find("PERFORMED ON "), std::string::npos);
   EXPECT_EQ(ended.output.find("*Break*"), std::string::npos);
   EXPECT_EQ(ended.errors, "");
 }
@@ -128,7 +142,8 @@ TEST(StreamSession, AFileOfAnswersRunsAWholeSession) {
 TEST(StreamSession, InputEndingEarlyEndsTheRunWithBreak) {
   TestRun run;
   FixtureBase().write_to(run.data);
-  const std::vector<Answer> early(whole_session.begin(), whole_session.begin() + 3);
+  const auto answers = whole_session();
+  const std::vector<Answer> early(answers.begin(), answers.begin() + 12);
   const std::string expected = expected_transcript(run, early);
   const Ended ended = run_redirected(run.data.path(), answer_file(early));
   ASSERT_NE(ended.status, -1) << "the program did not end";
