@@ -1,0 +1,103 @@
+#include "tools/reference_table.hpp"
+
+#include "tools/csv_records.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+namespace taviro::tools {
+namespace {
+
+struct SignRule {
+  std::string_view sign;
+  int percent;
+};
+
+// The published signs and the percentages they stand for. "+" is read as 90 % or more,
+// "-" as 10 % or less, "v" and "d" as variable; "(+)" and "(-)" as most or few strains.
+constexpr std::array<SignRule, 6> published_signs = {{
+    {"+", 95}, {"(+)", 80}, {"v", 50}, {"d", 50}, {"(-)", 20}, {"-", 5},
+}};
+// An estimated sign is held back from the extremes.
+constexpr std::array<SignRule, 4> estimated_signs = {{
+    {"+", 80}, {"v", 50}, {"d", 50}, {"-", 20},
+}};
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<int> whole_percent(std::string_view text) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = value * 10 + (ch - '0');
+  }
+  if (value > 100) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+ReactionCell parse_reaction_cell(std::string_view text) {
+  ReactionCell cell;
+  cell.text = std::string(trimmed(text));
+  std::string_view body = cell.text;
+  bool estimate = !body.empty() && body.back() == '?';
+  if (estimate) body.remove_suffix(1);
+  if (auto percent = whole_percent(body)) {
+    cell.percent = *percent;
+    cell.origin = estimate ? CellOrigin::estimate : CellOrigin::published;
+    return cell;
+  }
+  const auto& rules = estimate ? std::span<const SignRule>(estimated_signs)
+                               : std::span<const SignRule>(published_signs);
+  for (const SignRule& rule : rules) {
+    if (body == rule.sign) {
+      cell.percent = rule.percent;
+      cell.origin = estimate ? CellOrigin::estimate : CellOrigin::converted;
+      return cell;
+    }
+  }
+  throw std::invalid_argument("not a percentage or a known sign: \"" + cell.text + "\"");
+}
+
+ReferenceTable parse_reference_table(std::string_view csv) {
+  std::vector<CsvRecord> records = read_csv_records(csv);
+  if (records.empty()) throw std::invalid_argument("the table is empty");
+  ReferenceTable table;
+  const CsvRecord& header = records.front();
+  for (std::size_t column = 1; column < header.fields.size(); ++column) {
+    table.test_names.emplace_back(trimmed(header.fields[column]));
+  }
+  if (table.test_names.empty()) throw std::invalid_argument("line 1: no test columns");
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const CsvRecord& record = records[r];
+    const std::string where = "line " + std::to_string(record.line) + ": ";
+    if (record.fields.size() != header.fields.size()) {
+      throw std::invalid_argument(where + std::to_string(record.fields.size()) + " fields, the header has " +
+                                  std::to_string(header.fields.size()));
+    }
+    table.species_names.emplace_back(trimmed(record.fields[0]));
+    std::vector<ReactionCell> row;
+    for (std::size_t column = 1; column < record.fields.size(); ++column) {
+      try {
+        row.push_back(parse_reaction_cell(record.fields[column]));
+      } catch (const std::invalid_argument& error) {
+        throw std::invalid_argument(where + table.test_names[column - 1] + ": " + error.what());
+      }
+    }
+    table.cells.push_back(std::move(row));
+  }
+  return table;
+}
+
+int likelihood_tenths(int percent) { return std::clamp(percent, 1, 99); }
+
+}  // namespace taviro::tools

@@ -1,0 +1,40 @@
+#pragma once
+// The source table of the reference data base as a microbiologist reads it: one row per
+// species, one column per test, each cell the share of strains positive as a published table
+// gives it. A cell is either a whole percentage ("87") or a published sign converted by a fixed
+// rule ("+" 95, "(+)" 80, "v" or "d" 50, "(-)" 20, "-" 5). A trailing "?" marks an estimate
+// where the sources are silent; estimated signs are held back from the extremes ("+?" 80,
+// "v?" 50, "-?" 20), since nobody observed them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taviro::tools {
+
+enum class CellOrigin { published, converted, estimate };
+
+struct ReactionCell {
+  std::string text;  // as written in the table
+  int percent = 0;   // 0 to 100
+  CellOrigin origin = CellOrigin::published;
+};
+
+struct ReferenceTable {
+  std::vector<std::string> test_names;            // UTF-8, in column order
+  std::vector<std::string> species_names;         // UTF-8, in row order
+  std::vector<std::vector<ReactionCell>> cells;   // [species][test]
+};
+
+// Reads one cell; throws std::invalid_argument naming what is wrong.
+ReactionCell parse_reaction_cell(std::string_view text);
+
+// Reads the whole CSV text (header "species,<test>,...", then one row per species; fields may
+// be quoted, lines end with LF or CR LF). Throws std::invalid_argument with the line number.
+ReferenceTable parse_reference_table(std::string_view csv);
+
+// The likelihood the program stores: the percentage divided by 10, kept within 0.1 to 9.9
+// (1 % to 99 %), because scoring takes the logarithm of it and of 10 minus it. Returned in
+// tenths of the 0-10 scale (1 to 99), so that it is written exactly.
+int likelihood_tenths(int percent);
+
+}  // namespace taviro::tools
