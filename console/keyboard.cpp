@@ -33,7 +33,8 @@ class CursorShown {
 
 }  // namespace
 
-Keyboard::Keyboard(Console& console, Terminal& terminal) : console_(console), terminal_(terminal) {
+Keyboard::Keyboard(Console& console, Terminal& terminal)
+    : console_(console), terminal_(terminal), editor_(console) {
   console_.set_check_point([this] { check_point(); });
 }
 
@@ -160,7 +161,7 @@ std::string Keyboard::wait_for_key() {
 }
 
 std::string Keyboard::read_line_with_editor() {
-  LineEditor editor(console_);
+  LineEditor& editor = editor_;
   editor.start();
   CursorShown shown(editor);
   for (;;) {

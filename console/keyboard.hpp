@@ -12,6 +12,7 @@
 #include "console/console.hpp"
 #include "console/item_syntax.hpp"
 #include "console/key.hpp"
+#include "console/line_editor.hpp"
 #include "console/terminal.hpp"
 
 namespace taviro {
@@ -68,6 +69,9 @@ class Keyboard {
 
   Console& console_;
   Terminal& terminal_;
+  // One editor for every entry: the function-key line it shows outlives the entry, and so
+  // must the row it covers, for whichever later entry hides the line again.
+  LineEditor editor_;
   std::deque<Key> queue_;
   bool echo_toggle_pending_ = false;
   bool break_pending_ = false;

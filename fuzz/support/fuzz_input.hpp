@@ -3,8 +3,20 @@
 // data base files of a run.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+// A property every input must keep; a broken one names itself on stderr and aborts, which
+// libFuzzer reports as a crash with the input that broke it.
+#define FUZZ_REQUIRE(condition)                                                            \
+  do {                                                                                     \
+    if (!(condition)) {                                                                    \
+      std::fprintf(stderr, "broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__);       \
+      std::abort();                                                                        \
+    }                                                                                      \
+  } while (false)
 
 namespace taviro::fuzzing {
 
