@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "console/platform/cups_printer.hpp"
 #include "console/platform/system_clock.hpp"
 #include "console/platform/terminal_choice.hpp"
-#include "console/printer.hpp"
 #include "run/program.hpp"
 
 namespace {
@@ -49,6 +49,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   taviro::platform::SystemClock clock;
-  taviro::NoPrinter printer;
+  taviro::CupsPrinter printer;
   return taviro::run_program(taviro::Platform{*choice.terminal, clock, printer, printer});
 }
