@@ -21,8 +21,8 @@ std::string program_path() {
 }
 
 PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns,
-                       std::vector<std::string> arguments)
-    : rows_(rows), screen_(rows, columns) {
+                       std::vector<std::string> arguments, std::filesystem::path input)
+    : rows_(rows), screen_(std::make_unique<VtermScreen>(rows, columns)) {
   const std::string program = program_path();
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -35,7 +35,13 @@ PtySession::PtySession(const std::filesystem::path& directory, int rows, int col
   if (child_ == 0) {
     ::setsid();
     ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, 0);
+    if (input.empty()) {
+      ::dup2(slave, 0);
+    } else {
+      const int in = ::open(input.c_str(), O_RDONLY);
+      ::dup2(in, 0);
+      ::close(in);
+    }
     ::dup2(slave, 1);
     ::dup2(slave, 2);
     if (slave > 2) ::close(slave);
@@ -80,7 +86,7 @@ bool PtySession::read_some(std::chrono::milliseconds wait) {
     return false;
   }
   output_.append(buffer, static_cast<std::size_t>(n));
-  screen_.write(std::string_view(buffer, static_cast<std::size_t>(n)));
+  screen_->write(std::string_view(buffer, static_cast<std::size_t>(n)));
   return true;
 }
 
@@ -89,9 +95,9 @@ bool PtySession::wait_until(const std::function<bool(const VtermScreen&)>& done,
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
     read_some(50ms);
-    if (done(screen_)) {
+    if (done(*screen_)) {
       settle(100ms);  // the rest of a frame that came in pieces
-      if (done(screen_)) return true;
+      if (done(*screen_)) return true;
     }
   }
   return false;
@@ -133,6 +139,16 @@ std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
 }
 
 void PtySession::signal(int signal_number) { ::kill(child_, signal_number); }
+
+void PtySession::resize_with_blank_screen(int rows, int columns) {
+  settle(100ms);
+  rows_ = rows;
+  screen_ = std::make_unique<VtermScreen>(rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
 
 termios PtySession::modes_now() const {
   termios now{};

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +23,10 @@ std::string program_path();
 
 class PtySession {
  public:
-  // Starts the program in directory with a terminal of rows x columns.
+  // Starts the program in directory with a terminal of rows x columns; its standard input is
+  // the terminal too, or the file input when one is given.
   explicit PtySession(const std::filesystem::path& directory, int rows = 25, int columns = 80,
-                      std::vector<std::string> arguments = {});
+                      std::vector<std::string> arguments = {}, std::filesystem::path input = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -41,9 +43,12 @@ class PtySession {
   // when it did not end within timeout (it is then killed).
   std::optional<int> wait_exit(std::chrono::milliseconds timeout = 15s);
   void signal(int signal_number);
+  // Gives the terminal a new size (the program gets SIGWINCH) and a fresh emulator of that size,
+  // blank, as if it had lost what it showed.
+  void resize_with_blank_screen(int rows, int columns);
 
-  const VtermScreen& screen() const { return screen_; }
-  std::vector<std::string> rows() const { return screen_.rows(rows_ < 25 ? rows_ : 25); }
+  const VtermScreen& screen() const { return *screen_; }
+  std::vector<std::string> rows() const { return screen_->rows(rows_ < 25 ? rows_ : 25); }
   // Every byte the program wrote to the terminal.
   const std::string& output() const { return output_; }
   // The terminal's modes: before the program started, and now.
@@ -59,7 +64,7 @@ class PtySession {
   pid_t child_ = -1;
   bool exited_ = false;
   termios before_{};
-  VtermScreen screen_;
+  std::unique_ptr<VtermScreen> screen_;
   std::string output_;
 };
 

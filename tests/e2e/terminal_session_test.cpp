@@ -2,6 +2,8 @@
 // virtual terminal for the same keys, and the terminal is given back on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include <cstdio>
 #include <sys/wait.h>
 
 #include "e2e/pty_session.hpp"
@@ -84,6 +86,33 @@ TEST(TerminalSession, TheScreensOfAWholeRunEqualTheVirtualTerminal) {
   EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
 }
 
+// A figure, not a check of speed: the bytes the terminal receives for the whole scripted run,
+// against the characters the program prints (the transcript) and against what redrawing the
+// 2000 cells for every frame would have cost.
+TEST(TerminalSession, BytesWrittenForAScriptedSession) {
+  TestRun run;
+  base_for_isolate().write_to(run.data);
+  reference_screens(run, whole_run);
+  std::size_t printed = 0;
+  for (char c : run.terminal.transcript()) printed += c != '\n';
+  PtySession session(run.data.path());
+  for (const auto& step : whole_run) {
+    session.settle(150ms);
+    session.send(step);
+  }
+  ASSERT_TRUE(session.wait_exit());
+  const std::size_t bytes = session.output().size();
+  const std::size_t full_redraws = static_cast<std::size_t>(run.terminal.presents()) * Screen::rows * Screen::columns;
+  RecordProperty("bytes_written", static_cast<int>(bytes));
+  RecordProperty("characters_printed", static_cast<int>(printed));
+  RecordProperty("frames", run.terminal.presents());
+  std::printf("[ figure   ] %zu bytes written to the terminal for %zu characters printed (%d frames in the reference run) "
+              "— %.2f bytes per character; a full redraw per frame would be at least %zu bytes\n",
+              bytes, printed, run.terminal.presents(), static_cast<double>(bytes) / static_cast<double>(printed),
+              full_redraws);
+  EXPECT_LT(bytes, full_redraws / 4);
+}
+
 TEST(TerminalSession, ABreakGivesTheTerminalBack) {
   TestRun run;
   FixtureBase().write_to(run.data);
@@ -134,18 +163,59 @@ TEST(TerminalSession, ControlCharactersOfADataBaseNameNeverReachTheTerminal) {
   EXPECT_EQ(session.output().find("\x1b]"), std::string::npos);
 }
 
-TEST(TerminalSession, SigtermRestoresTheModesAndEndsByTheSignal) {
+TEST(TerminalSession, AnEndingSignalRestoresTheModesAndEndsTheProgramByIt) {
+  // The four that end a program, and two of the crashes, sent from outside.
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV}) {
+    TestRun run;
+    FixtureBase().write_to(run.data);
+    PtySession session(run.data.path());
+    ASSERT_TRUE(session.wait_for_text("Hit any key"));
+    EXPECT_FALSE(same_modes(session.modes_before(), session.modes_now()));  // raw while it runs
+    session.signal(signal_number);
+    const auto status = session.wait_exit();
+    ASSERT_TRUE(status) << signal_number;
+    if (signal_number == SIGABRT || signal_number == SIGSEGV) {
+      // A crash takes the course of the handler found before ours (a sanitizer's reports it).
+      EXPECT_TRUE(WIFSIGNALED(*status) || (WIFEXITED(*status) && WEXITSTATUS(*status) != 0)) << signal_number;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << signal_number;
+    }
+    EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now())) << signal_number;
+    EXPECT_TRUE(session.screen().cursor_visible()) << signal_number;
+  }
+}
+
+TEST(TerminalSession, AResizeRedrawsTheWholeScreen) {
   TestRun run;
   FixtureBase().write_to(run.data);
+  const auto expected = reference_screens(run, {"\r"});
   PtySession session(run.data.path());
-  ASSERT_TRUE(session.wait_for_text("Hit any key"));
-  EXPECT_FALSE(same_modes(session.modes_before(), session.modes_now()));  // raw while it runs
-  session.signal(SIGTERM);
+  session.send("\r");
+  ASSERT_TRUE(session.wait_until([&](const VtermScreen&) { return session.rows() == expected[1]; }));
+  // A terminal that lost what it showed and is now taller: the program draws it all again.
+  session.resize_with_blank_screen(30, 90);
+  ASSERT_TRUE(session.wait_until([&](const VtermScreen&) { return session.rows() == expected[1]; }))
+      << joined(session.rows());
+  session.send("n");  // and the run goes on
+  ASSERT_TRUE(session.wait_for_text("*INSTRUCTIONS IN THE USE OF THIS SYSTEM*?"));
+}
+
+TEST(TerminalSession, AnswersFromAFileAreShownOnTheTerminal) {
+  TestRun run;
+  base_for_isolate().write_to(run.data);
+  std::string answers = "\nn\nn\nn\nn\nn\n12\n";
+  for (char mark : isolate) answers += std::string(1, mark) + "\n";
+  answers += "\nn\nn\n";
+  run.data.write("answers.txt", answers);
+  run.printer.set_port_address(0);
+  for (const Key& key : keys_of("\rnnnnn12\r" + results(isolate) + "\rnn")) run.terminal.press(key);
+  run.run();
+  PtySession session(run.data.path(), 25, 80, {}, run.data.path() / "answers.txt");
   const auto status = session.wait_exit();
   ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(without_date_and_time(session.rows()), without_date_and_time(run.terminal.rows()));
   EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
-  EXPECT_TRUE(session.screen().cursor_visible());
 }
 
 TEST(TerminalSession, ATerminalTooSmallIsLeftUntouched) {
