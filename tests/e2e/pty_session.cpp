@@ -14,6 +14,14 @@
 
 namespace taviro::testing {
 
+bool pseudo_terminals_available() {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+  ::close(master);
+  ::close(slave);
+  return true;
+}
+
 std::string program_path() {
   const char* path = std::getenv("TAVIRO_BINARY");
   if (!path || !*path) throw std::runtime_error("TAVIRO_BINARY is not set");

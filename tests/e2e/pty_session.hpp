@@ -18,6 +18,9 @@ namespace taviro::testing {
 
 using namespace std::chrono_literals;
 
+// Whether a pseudo-terminal can be opened at all.
+bool pseudo_terminals_available();
+
 // The program under test, from TAVIRO_BINARY.
 std::string program_path();
 

@@ -12,6 +12,14 @@
 namespace taviro::testing {
 namespace {
 
+// Pseudo-terminals may be missing in a bare container: the tests that need one say so and skip.
+class TerminalSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pseudo_terminals_available()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
+  }
+};
+
 std::string joined(const std::vector<std::string>& rows) {
   std::string text;
   for (const auto& r : rows) text += r + "|\n";
@@ -70,7 +78,7 @@ bool any_screen_shows(const std::vector<std::vector<std::string>>& screens, std:
   return false;
 }
 
-TEST(TerminalSession, TheScreensOfAWholeRunEqualTheVirtualTerminal) {
+TEST_F(TerminalSession, TheScreensOfAWholeRunEqualTheVirtualTerminal) {
   TestRun run;
   base_for_isolate().write_to(run.data);
   const auto expected = reference_screens(run, whole_run);
@@ -89,7 +97,7 @@ TEST(TerminalSession, TheScreensOfAWholeRunEqualTheVirtualTerminal) {
 // A figure, not a check of speed: the bytes the terminal receives for the whole scripted run,
 // against the characters the program prints (the transcript) and against what redrawing the
 // 2000 cells for every frame would have cost.
-TEST(TerminalSession, BytesWrittenForAScriptedSession) {
+TEST_F(TerminalSession, BytesWrittenForAScriptedSession) {
   TestRun run;
   base_for_isolate().write_to(run.data);
   reference_screens(run, whole_run);
@@ -113,7 +121,7 @@ TEST(TerminalSession, BytesWrittenForAScriptedSession) {
   EXPECT_LT(bytes, full_redraws / 4);
 }
 
-TEST(TerminalSession, ABreakGivesTheTerminalBack) {
+TEST_F(TerminalSession, ABreakGivesTheTerminalBack) {
   TestRun run;
   FixtureBase().write_to(run.data);
   // Ctrl+D at the hardcopy question takes effect once a key has answered it.
@@ -128,7 +136,7 @@ TEST(TerminalSession, ABreakGivesTheTerminalBack) {
   EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
 }
 
-TEST(TerminalSession, AFailureReportGivesTheTerminalBack) {
+TEST_F(TerminalSession, AFailureReportGivesTheTerminalBack) {
   TestRun run;
   FixtureBase().write_to(run.data);
   std::filesystem::remove(run.data.path() / "TVRTES.dat");
@@ -145,7 +153,7 @@ TEST(TerminalSession, AFailureReportGivesTheTerminalBack) {
   EXPECT_TRUE(session.screen().cursor_visible());
 }
 
-TEST(TerminalSession, ControlCharactersOfADataBaseNameNeverReachTheTerminal) {
+TEST_F(TerminalSession, ControlCharactersOfADataBaseNameNeverReachTheTerminal) {
   TestRun run;
   FixtureBase base;
   base.species[0] = "EVIL\x1b[2J\x07\x0e\x08\x7f\x1b]0;owned\x07";
@@ -163,7 +171,7 @@ TEST(TerminalSession, ControlCharactersOfADataBaseNameNeverReachTheTerminal) {
   EXPECT_EQ(session.output().find("\x1b]"), std::string::npos);
 }
 
-TEST(TerminalSession, AnEndingSignalRestoresTheModesAndEndsTheProgramByIt) {
+TEST_F(TerminalSession, AnEndingSignalRestoresTheModesAndEndsTheProgramByIt) {
   // The four that end a program, and two of the crashes, sent from outside.
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV}) {
     TestRun run;
@@ -185,7 +193,7 @@ TEST(TerminalSession, AnEndingSignalRestoresTheModesAndEndsTheProgramByIt) {
   }
 }
 
-TEST(TerminalSession, AResizeRedrawsTheWholeScreen) {
+TEST_F(TerminalSession, AResizeRedrawsTheWholeScreen) {
   TestRun run;
   FixtureBase().write_to(run.data);
   const auto expected = reference_screens(run, {"\r"});
@@ -200,7 +208,7 @@ TEST(TerminalSession, AResizeRedrawsTheWholeScreen) {
   ASSERT_TRUE(session.wait_for_text("*INSTRUCTIONS IN THE USE OF THIS SYSTEM*?"));
 }
 
-TEST(TerminalSession, AnswersFromAFileAreShownOnTheTerminal) {
+TEST_F(TerminalSession, AnswersFromAFileAreShownOnTheTerminal) {
   TestRun run;
   base_for_isolate().write_to(run.data);
   std::string answers = "\nn\nn\nn\nn\nn\n12\n";
@@ -218,7 +226,7 @@ TEST(TerminalSession, AnswersFromAFileAreShownOnTheTerminal) {
   EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
 }
 
-TEST(TerminalSession, ATerminalTooSmallIsLeftUntouched) {
+TEST_F(TerminalSession, ATerminalTooSmallIsLeftUntouched) {
   TempDirectory directory;
   PtySession session(directory.path(), 20, 70);
   const auto status = session.wait_exit();
@@ -229,7 +237,7 @@ TEST(TerminalSession, ATerminalTooSmallIsLeftUntouched) {
   EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
 }
 
-TEST(TerminalSession, TwentyFourRowsShowRow25OnTheLastRow) {
+TEST_F(TerminalSession, TwentyFourRowsShowRow25OnTheLastRow) {
   TestRun run;
   FixtureBase().write_to(run.data);
   const auto expected = reference_screens(run, {});
