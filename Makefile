@@ -61,3 +61,11 @@ bench:
 
 clean:
 	rm -rf build build-asan build-fuzz build-bench
+
+# The maintainer's tools: data/MATRIX-REPORT.md from the shipped data base, and the data base
+# files made again from data/reference-table.csv.
+.PHONY: matrix-report reference-data
+matrix-report: build
+	cmake --build $(BUILD) --target matrix-report
+reference-data: build
+	cmake --build $(BUILD) --target reference-data

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/answer_key.hpp"
 #include "identify/operations.hpp"
 
 namespace taviro {
@@ -21,12 +22,6 @@ constexpr int another = 2640;
 }  // namespace line
 
 constexpr int lines_per_page = 20;
-
-// A one-key yes/no answer: yes for "y" and "Y" alone (the key's code with bit 5 set).
-bool answered_yes(Session& session) {
-  const auto key = static_cast<unsigned char>(session.keyboard.read_key());
-  return (key | 32u) == 'y';
-}
 
 // The species a typed number chooses: the number rounded to the nearest whole number, halves
 // to even; none when that lies outside 1 to the species count.
@@ -90,7 +85,7 @@ void offer_reaction_profile(Session& session) {
   console.at_line(line::profile_offer);
   console.end_line();
   console.print("*WOULD YOU LIKE PROBABILITIES FOR ONE OF THE STRAINS*?", Ending::line_end);
-  if (!answered_yes(session)) return;
+  if (!answered_yes(session.keyboard)) return;
 
   console.at_line(line::profile_list);
   console.end_line();
@@ -113,7 +108,7 @@ void offer_reaction_profile(Session& session) {
     print_profile(session, ask_for_species(session));
     console.at_line(line::another);
     console.print("*ANOTHER #?", Ending::no_break);
-    if (!answered_yes(session)) return;
+    if (!answered_yes(session.keyboard)) return;
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "database/load_reference_base.hpp"
 #include "identify/operations.hpp"
-#include "run/answer_key.hpp"
+#include "console/answer_key.hpp"
 #include "run/screens.hpp"
 
 namespace taviro {
@@ -30,17 +30,11 @@ constexpr int separator = 2710;
 constexpr int closing = 2800;
 }  // namespace line
 
-// A yes/no question: the question has been printed; one key, no echo, normalised.
-char one_key_answer(Session& session) {
-  const char key = session.keyboard.read_key();
-  return answer_key(std::string_view(&key, 1));
-}
-
 // Prints a question on a line of its own after an empty line and returns its answer.
 char ask(Session& session, std::string_view question) {
   session.console.end_line();
   session.console.print(question, Ending::line_end);
-  return one_key_answer(session);
+  return read_answer_key(session.keyboard);
 }
 
 void start_of_run(Session& session) {
@@ -61,7 +55,7 @@ void start_of_run(Session& session) {
   console.print("*WOULD YOU LIKE A LIST OF", Ending::no_break);
   console.print_integer(session.base.species_count, Ending::no_break);
   console.print("SPECIES IN DATA BASE*? ", Ending::line_end);
-  if (one_key_answer(session) == 'y') show_species_list(session);
+  if (read_answer_key(session.keyboard) == 'y') show_species_list(session);
 
   console.at_line(line::missing_tests);
   session.evaluate_missing = ask(session, "*WOULD YOU LIKE AN EVALUATION OF YOUR MISSING TESTS*? ");
@@ -120,7 +114,7 @@ void run_driver(Session& session) {
     console.at_line(line::another);
     console.end_line();
     console.print("*ANOTHER ISOLATE IDENTIFICATION*?", Ending::no_break);
-    if (one_key_answer(session) != 'y') break;
+    if (read_answer_key(session.keyboard) != 'y') break;
 
     // The question leaves the cursor in column 34: the asterisks do not fit and start a line.
     console.at_line(line::separator);

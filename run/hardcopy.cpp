@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/key.hpp"
-#include "run/answer_key.hpp"
+#include "console/answer_key.hpp"
 #include "run/screens.hpp"
 
 namespace taviro {
@@ -28,12 +28,6 @@ std::string_view fault_message(std::uint8_t status) {
     default:
       return "Printer not on!";  // 0xA0
   }
-}
-
-// One key, no echo, normalised: true for "y" or "Y".
-bool answered_yes(Session& session) {
-  const char key = session.keyboard.read_key();
-  return answer_key(std::string_view(&key, 1)) == 'y';
 }
 
 void say_with_bell(Console& console, std::string_view message) {
@@ -59,7 +53,7 @@ void wait_for_ctrl_prtsc(Session& session) {
 void set_up_hardcopy(Session& session) {
   Console& console = session.console;
   console.print("*DO YOU WANT HARDCOPY FOR THIS SESSION*?", Ending::line_end);
-  if (!answered_yes(session)) return;
+  if (!answered_yes(session.keyboard)) return;
 
   // The check is repeated for as long as the user wants to put the printer right.
   for (;;) {
@@ -74,7 +68,7 @@ void set_up_hardcopy(Session& session) {
     say_with_bell(console, fault_message(status));
     console.end_line();
     console.print("Still want hardcopy for this session?", Ending::line_end);
-    if (!answered_yes(session)) return;
+    if (!answered_yes(session.keyboard)) return;
     console.print("Hit any key when ready", Ending::line_end);
     session.keyboard.wait_for_key();
   }

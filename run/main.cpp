@@ -1,2 +1,54 @@
-// The program's entry point.
-int main() { return 0; }
+// The program's entry point: the command line (--help, --version, nothing else), the choice of
+// terminal, and the run.
+#include <cstdio>
+#include <string_view>
+
+#include "console/platform/cups_printer.hpp"
+#include "console/platform/system_clock.hpp"
+#include "console/platform/terminal_choice.hpp"
+#include "run/program.hpp"
+
+namespace {
+
+constexpr std::string_view usage = "usage: taviro [--help | --version]\n";
+
+constexpr std::string_view help =
+    "taviro identifies a Gram-negative non-enteric bacterial isolate from the results of\n"
+    "22 biochemical tests, against a reference data base of 61 species.\n"
+    "It reads the data base files TVRORG.dat, TVRTES.dat and TVRDAT.dat from the current\n"
+    "directory, and needs a terminal of at least 80 columns and 24 rows.\n"
+    "Keys: Ctrl+P is Ctrl+PrtSc (printer echo on or off), Ctrl+D is Ctrl+Break (ends the run),\n"
+    "Ctrl+S is the pause (the next key goes on), Ctrl+Z suspends.\n"
+    "Stream mode: with input or output redirected, the answers are read from standard input,\n"
+    "one per line, and the record of the run is written to standard output:\n"
+    "  taviro < answers.txt > record.txt\n";
+
+void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string_view option = argv[1];
+    if (argc == 2 && option == "--help") {
+      put(stdout, help);
+      return 0;
+    }
+    if (argc == 2 && option == "--version") {
+      put(stdout, "taviro " TAVIRO_VERSION "\n");
+      return 0;
+    }
+    put(stderr, usage);
+    return 2;
+  }
+
+  auto choice = taviro::platform::choose_terminal();
+  if (!choice.terminal) {
+    put(stderr, choice.refusal);
+    put(stderr, "\n");
+    return 1;
+  }
+  taviro::platform::SystemClock clock;
+  taviro::CupsPrinter printer;
+  return taviro::run_program(taviro::Platform{*choice.terminal, clock, printer, printer});
+}

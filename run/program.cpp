@@ -35,7 +35,8 @@ void wait_to_return(Console& console, Keyboard& keyboard, Terminal& terminal) {
 }
 
 // Ending after a failure or a break: the report, the printer closed, the wait for a key.
-void end_after(const RunFailure& failure, Console& console, Keyboard& keyboard, Terminal& terminal) {
+void end_after(const RunFailure& failure, Console& console, Keyboard& keyboard,
+               Terminal& terminal) {
   if (failure.kind() == RunFailure::Kind::interruption) keyboard.discard_waiting_keys();
   console.write_report(failure.report_text());
   console.close_printer();

@@ -45,7 +45,6 @@ void PosixTerminal::present(const Screen& screen) {
 }
 
 void PosixTerminal::apply_signals() {
-  signals_.acknowledge();
   if (signals_.take_stop()) suspend();
   if (signals_.take_continue()) {
     // Continued after a stop we did not see coming (SIGSTOP): the modes may have changed.
@@ -77,6 +76,9 @@ KeyWait PosixTerminal::read_key(std::optional<std::chrono::milliseconds> timeout
     const KeyInput::Result result = input_.next(left, signals_.wake_fd());
     switch (result.status) {
       case KeyInput::Status::woken:
+        // Emptied before the flags are looked at, so a signal that comes meanwhile wakes the
+        // next wait again; not emptied at every look, which would cost a read each time.
+        signals_.acknowledge();
         continue;
       case KeyInput::Status::refused:
         display_.bell();  // a character code page 437 lacks

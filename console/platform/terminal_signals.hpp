@@ -26,8 +26,8 @@ class SignalWatch {
   void set_restore_modes(int tty_fd, const termios* modes);
   void set_restore_bytes(int out_fd, std::string_view bytes);
 
-  // Empties the wake pipe; called before the flags are looked at, so that a signal recorded
-  // meanwhile wakes the next wait again.
+  // Empties the wake pipe once it woke a wait, before the flags are looked at, so that a signal
+  // recorded meanwhile wakes the next wait again.
   void acknowledge();
   // The recorded signals, each taken once.
   bool take_stop();

@@ -66,6 +66,9 @@ TEST(ItemReader, CtrlZEndsTheFile) {
   EXPECT_EQ(reader.read_text(), "b");
   EXPECT_TRUE(reader.at_end());
   EXPECT_THROW(reader.read_text(), RunFailure);
+  // Inside quotes too, and inside a number field.
+  EXPECT_EQ(texts("\"ab\x1A,cd\"", 1), (Texts{"ab"}));
+  EXPECT_EQ(numbers("12\x1A" "34", 1), (std::vector<float>{12.0f}));
 }
 
 void expect_failure(ItemReader& reader, bool number, const std::string& message, int line) {

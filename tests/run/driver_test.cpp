@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run/answer_key.hpp"
+#include "console/answer_key.hpp"
 #include "support/test_run.hpp"
 
 namespace taviro::testing {

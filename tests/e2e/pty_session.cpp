@@ -1,0 +1,172 @@
+#include "e2e/pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace taviro::testing {
+
+bool pseudo_terminals_available() {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+  ::close(master);
+  ::close(slave);
+  return true;
+}
+
+std::string program_path() {
+  const char* path = std::getenv("TAVIRO_BINARY");
+  if (!path || !*path) throw std::runtime_error("TAVIRO_BINARY is not set");
+  return path;
+}
+
+PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns,
+                       std::vector<std::string> arguments, std::filesystem::path input)
+    : rows_(rows), screen_(std::make_unique<VtermScreen>(rows, columns)) {
+  const std::string program = program_path();
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  int slave = -1;
+  if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  ::tcgetattr(slave, &before_);
+  child_ = ::fork();
+  if (child_ < 0) throw std::runtime_error("fork");
+  if (child_ == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    if (input.empty()) {
+      ::dup2(slave, 0);
+    } else {
+      const int in = ::open(input.c_str(), O_RDONLY);
+      ::dup2(in, 0);
+      ::close(in);
+    }
+    ::dup2(slave, 1);
+    ::dup2(slave, 2);
+    if (slave > 2) ::close(slave);
+    ::close(master_);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtySession::~PtySession() {
+  if (!exited_ && child_ > 0) {
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+void PtySession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+    else if (n < 0 && errno != EINTR && errno != EAGAIN) return;
+  }
+}
+
+bool PtySession::read_some(std::chrono::milliseconds wait) {
+  pollfd fd{master_, POLLIN, 0};
+  if (::poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char buffer[8192];
+  const ssize_t n = ::read(master_, buffer, sizeof buffer);
+  if (n <= 0) {
+    if (n < 0 && errno == EAGAIN) return false;
+    // The program has gone (EIO): nothing more will come.
+    ::usleep(static_cast<useconds_t>(std::chrono::microseconds(wait).count()));
+    return false;
+  }
+  output_.append(buffer, static_cast<std::size_t>(n));
+  screen_->write(std::string_view(buffer, static_cast<std::size_t>(n)));
+  return true;
+}
+
+bool PtySession::wait_until(const std::function<bool(const VtermScreen&)>& done,
+                            std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    read_some(50ms);
+    if (done(*screen_)) {
+      settle(100ms);  // the rest of a frame that came in pieces
+      if (done(*screen_)) return true;
+    }
+  }
+  return false;
+}
+
+bool PtySession::wait_for_text(std::string_view text, std::chrono::milliseconds timeout) {
+  return wait_until(
+      [&](const VtermScreen& s) {
+        for (int r = 1; r <= (rows_ < 25 ? rows_ : 25); ++r)
+          if (s.row(r).find(text) != std::string::npos) return true;
+        return false;
+      },
+      timeout);
+}
+
+void PtySession::settle(std::chrono::milliseconds quiet) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (read_some(quiet) && std::chrono::steady_clock::now() < end) {
+  }
+}
+
+std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    const pid_t done = ::waitpid(child_, &status, WNOHANG);
+    if (done == child_) {
+      exited_ = true;
+      while (read_some(20ms)) {
+      }
+      return status;
+    }
+    read_some(20ms);
+  }
+  ::kill(child_, SIGKILL);
+  ::waitpid(child_, nullptr, 0);
+  exited_ = true;
+  return std::nullopt;
+}
+
+void PtySession::signal(int signal_number) { ::kill(child_, signal_number); }
+
+void PtySession::resize_with_blank_screen(int rows, int columns) {
+  settle(100ms);
+  rows_ = rows;
+  screen_ = std::make_unique<VtermScreen>(rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+termios PtySession::modes_now() const {
+  termios now{};
+  ::tcgetattr(master_, &now);
+  return now;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace taviro::testing

@@ -1,0 +1,174 @@
+// The real program with its input and output redirected: a file of answers runs a session and
+// the transcript is what the virtual terminal records for the same answers; the command line.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "console/platform/transcript.hpp"
+#include "e2e/pty_session.hpp"
+#include "e2e/reference_run.hpp"
+
+namespace taviro::testing {
+namespace {
+
+struct Ended {
+  int status = -1;  // the wait status; -1 when the program had to be killed
+  std::string output;
+  std::string errors;
+};
+
+// Runs the program in directory with standard input from the file input and standard output and
+// error into pipes; killed if it has not ended after a generous time.
+Ended run_redirected(const std::filesystem::path& directory, const std::string& input,
+                     std::vector<std::string> arguments = {}) {
+  const auto input_path = directory / "answers.txt";
+  std::ofstream(input_path, std::ios::binary) << input;
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const std::string program = program_path();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open(input_path.c_str(), O_RDONLY);
+    ::dup2(in, 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in, out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  Ended ended;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open_pipes = 2;
+  while (open_pipes > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (::poll(fds, 2, 100) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (i == 0 ? ended.output : ended.errors).append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  if (open_pipes > 0) ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ended.status = open_pipes > 0 ? -1 : status;
+  for (auto& fd : fds)
+    if (fd.fd >= 0) ::close(fd.fd);
+  return ended;
+}
+
+// One answer of a file: a key for a one-key wait (the first character of its line) or a line
+// for the line editor.
+struct Answer {
+  enum Kind { key, line } kind;
+  std::string text;
+};
+
+std::string answer_file(const std::vector<Answer>& answers) {
+  std::string file;
+  for (const auto& a : answers) file += a.text + "\n";
+  return file;
+}
+
+// The transcript the virtual terminal records for the same answers, with the reports after it,
+// as the stream terminal writes it.
+std::string expected_transcript(TestRun& run, const std::vector<Answer>& answers) {
+  run.printer.set_port_address(0);
+  for (const auto& a : answers) {
+    if (a.kind == Answer::key) run.terminal.press(a.text.empty() ? Key::character(13) : keys_of(a.text).front());
+    else run.terminal.line(a.text);
+  }
+  run.run();
+  platform::Transcript transcript;
+  for (char c : run.terminal.transcript()) {
+    if (c == '\n') transcript.line_end();
+    else transcript.put(static_cast<std::uint8_t>(c));
+  }
+  transcript.report(run.terminal.standard_output());
+  transcript.finish();
+  return transcript.take();
+}
+
+// A whole session: title, no hardcopy, no instructions, no species list, the missing-test
+// evaluation, tests not vertical, one isolate with 22 results, the diagnosis pause, a profile,
+// no further isolate.
+std::vector<Answer> whole_session() {
+  std::vector<Answer> answers = {{Answer::key, ""},   {Answer::key, "n"}, {Answer::key, "No"},
+                                 {Answer::key, "no"}, {Answer::key, "y"}, {Answer::key, "n"},
+                                 {Answer::line, "A 12"}};
+  for (char mark : std::string("+-0+++---000++++----++")) answers.push_back({Answer::line, std::string(1, mark)});
+  answers.push_back({Answer::key, ""});       // the diagnosis stays until a key
+  answers.push_back({Answer::key, "yes"});    // a reaction profile
+  for (int pause = 0; pause < 3; ++pause) answers.push_back({Answer::key, ""});
+  answers.push_back({Answer::line, "7"});
+  answers.push_back({Answer::key, "n"});      // no other number
+  answers.push_back({Answer::key, "n"});      // no other isolate
+  return answers;
+}
+
+TEST(StreamSession, AFileOfAnswersRunsAWholeSession) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  const std::string expected = expected_transcript(run, whole_session());
+  const Ended ended = run_redirected(run.data.path(), answer_file(whole_session()));
+  ASSERT_NE(ended.status, -1) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0);
+  EXPECT_EQ(without_date_and_time(ended.output), without_date_and_time(expected));
+  EXPECT_NE(ended.output.find("*WHAT IS YOUR STRAIN NUMBER* ? A 12\n"), std::string::npos) << ended.output;
+  EXPECT_NE(ended.output.find("**COMPUTER DIAGNOSIS**"), std::string::npos);
+  EXPECT_NE(ended.output.find("PERFORMED ON "), std::string::npos);
+  EXPECT_EQ(ended.output.find("*Break*"), std::string::npos);
+  EXPECT_EQ(ended.errors, "");
+}
+
+TEST(StreamSession, InputEndingEarlyEndsTheRunWithBreak) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  const auto answers = whole_session();
+  const std::vector<Answer> early(answers.begin(), answers.begin() + 12);
+  const std::string expected = expected_transcript(run, early);
+  const Ended ended = run_redirected(run.data.path(), answer_file(early));
+  ASSERT_NE(ended.status, -1) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0);
+  EXPECT_EQ(without_date_and_time(ended.output), without_date_and_time(expected));
+  ASSERT_GE(ended.output.size(), 8u);
+  EXPECT_EQ(ended.output.substr(ended.output.size() - 8), "*Break*\n");
+}
+
+TEST(CommandLine, HelpVersionAndAnythingElse) {
+  TempDirectory directory;
+  const Ended help = run_redirected(directory.path(), "", {"--help"});
+  EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0);
+  EXPECT_NE(help.output.find("TVRORG.dat"), std::string::npos);
+  EXPECT_NE(help.output.find("Ctrl+P"), std::string::npos);
+  const Ended version = run_redirected(directory.path(), "", {"--version"});
+  EXPECT_TRUE(WIFEXITED(version.status) && WEXITSTATUS(version.status) == 0);
+  EXPECT_EQ(version.output, "taviro " TAVIRO_VERSION "\n");
+  for (const char* wrong : {"-h", "--helpp", "TVRORG.dat"}) {
+    const Ended other = run_redirected(directory.path(), "", {wrong});
+    EXPECT_TRUE(WIFEXITED(other.status) && WEXITSTATUS(other.status) == 2) << wrong;
+    EXPECT_EQ(other.output, "") << wrong;
+    EXPECT_EQ(other.errors, "usage: taviro [--help | --version]\n") << wrong;
+  }
+}
+
+}  // namespace
+}  // namespace taviro::testing

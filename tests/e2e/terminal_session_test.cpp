@@ -1,0 +1,253 @@
+// The real program in a pseudo-terminal, read back by libvterm: the screens equal those of the
+// virtual terminal for the same keys, and the terminal is given back on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "e2e/pty_session.hpp"
+#include "e2e/reference_run.hpp"
+
+namespace taviro::testing {
+namespace {
+
+// Pseudo-terminals may be missing in a bare container: the tests that need one say so and skip.
+class TerminalSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pseudo_terminals_available()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
+  }
+};
+
+std::string joined(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const auto& r : rows) text += r + "|\n";
+  return text;
+}
+
+// Drives the program step by step and compares every screen with the virtual terminal's.
+void expect_same_screens(PtySession& session, const std::vector<std::vector<std::string>>& expected,
+                         const std::vector<std::string>& steps) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (i > 0) session.send(steps[i - 1]);
+    const auto want = without_date_and_time(expected[i]);
+    const bool same = session.wait_until([&](const VtermScreen&) { return without_date_and_time(session.rows()) == want; });
+    ASSERT_TRUE(same) << "after step " << i << "\nexpected:\n" << joined(want) << "shown:\n" << joined(session.rows());
+  }
+}
+
+// The key after "Hit any key to return to system", sent once the report's pause is over
+// (keys typed during it are discarded).
+void press_key_to_return(PtySession& session) {
+  ASSERT_TRUE(session.wait_for_text("Hit any key to return to system"));
+  session.settle(1000ms);
+  session.send("x");
+}
+
+constexpr std::string_view isolate = "+-0+++---000++++----++";
+
+// The 22 results of an isolate, each with Enter.
+std::string results(std::string_view marks) {
+  std::string keys;
+  for (char m : marks) keys += std::string(1, m) + "\r";
+  return keys;
+}
+
+// The fixture data base with one species that fits the isolate well, so that the diagnosis
+// names it.
+FixtureBase base_for_isolate() {
+  FixtureBase base;
+  for (std::size_t t = 0; t < isolate.size(); ++t)
+    base.table[6][t] = isolate[t] == '+' ? 9.5f : isolate[t] == '-' ? 0.5f : 5.0f;
+  return base;
+}
+
+// A whole run: the species list with its pauses every 20 species (by the second one more than
+// 40 rows have scrolled), the missing-test evaluation, one isolate with its diagnosis, the list
+// of the reaction profile with its pauses and one profile, then the end.
+const std::vector<std::string> whole_run = {
+    "\r", "n", "n", "y", "x", "x", "x", "y", "n", "123\r", results(isolate),
+    "x", "y", "x", "x", "x", "5\r", "n", "n",
+};
+
+bool any_screen_shows(const std::vector<std::vector<std::string>>& screens, std::string_view text) {
+  for (const auto& screen : screens)
+    for (const auto& row : screen)
+      if (row.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(TerminalSession, TheScreensOfAWholeRunEqualTheVirtualTerminal) {
+  TestRun run;
+  base_for_isolate().write_to(run.data);
+  const auto expected = reference_screens(run, whole_run);
+  // The script reaches the screens that matter.
+  for (const char* text : {"T A V I R O", " 40   SPECIES 40", "**COMPUTER DIAGNOSIS**", "*WHICH # DO YOU WANT*",
+                           "PERFORMED ON "})
+    EXPECT_TRUE(any_screen_shows(expected, text)) << text;
+  PtySession session(run.data.path());
+  expect_same_screens(session, expected, whole_run);
+  const auto status = session.wait_exit();
+  ASSERT_TRUE(status) << "still running with:\n" << joined(session.rows());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
+}
+
+// A figure, not a check of speed: the bytes the terminal receives for the whole scripted run,
+// against the characters the program prints (the transcript) and against what redrawing the
+// 2000 cells for every frame would have cost.
+TEST_F(TerminalSession, BytesWrittenForAScriptedSession) {
+  TestRun run;
+  base_for_isolate().write_to(run.data);
+  reference_screens(run, whole_run);
+  std::size_t printed = 0;
+  for (char c : run.terminal.transcript()) printed += c != '\n';
+  PtySession session(run.data.path());
+  for (const auto& step : whole_run) {
+    session.settle(150ms);
+    session.send(step);
+  }
+  ASSERT_TRUE(session.wait_exit());
+  const std::size_t bytes = session.output().size();
+  const std::size_t full_redraws = static_cast<std::size_t>(run.terminal.presents()) * Screen::rows * Screen::columns;
+  RecordProperty("bytes_written", static_cast<int>(bytes));
+  RecordProperty("characters_printed", static_cast<int>(printed));
+  RecordProperty("frames", run.terminal.presents());
+  std::printf("[ figure   ] %zu bytes written to the terminal for %zu characters printed (%d frames in the reference run) "
+              "— %.2f bytes per character; a full redraw per frame would be at least %zu bytes\n",
+              bytes, printed, run.terminal.presents(), static_cast<double>(bytes) / static_cast<double>(printed),
+              full_redraws);
+  EXPECT_LT(bytes, full_redraws / 4);
+}
+
+TEST_F(TerminalSession, ABreakGivesTheTerminalBack) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  // Ctrl+D at the hardcopy question takes effect once a key has answered it.
+  const std::vector<std::string> steps = {"\r", "\x04n"};
+  const auto expected = reference_screens(run, steps);
+  PtySession session(run.data.path());
+  expect_same_screens(session, expected, steps);
+  press_key_to_return(session);
+  const auto status = session.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
+}
+
+TEST_F(TerminalSession, AFailureReportGivesTheTerminalBack) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  std::filesystem::remove(run.data.path() / "TVRTES.dat");
+  const std::vector<std::string> steps = {"\r", "n", "n"};
+  const auto expected = reference_screens(run, steps);
+  EXPECT_TRUE(any_screen_shows(expected, "File not found in line 500 of module TAVIRO   at address "));
+  PtySession session(run.data.path());
+  expect_same_screens(session, expected, steps);
+  press_key_to_return(session);
+  const auto status = session.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
+  EXPECT_TRUE(session.screen().cursor_visible());
+}
+
+TEST_F(TerminalSession, ControlCharactersOfADataBaseNameNeverReachTheTerminal) {
+  TestRun run;
+  FixtureBase base;
+  base.species[0] = "EVIL\x1b[2J\x07\x0e\x08\x7f\x1b]0;owned\x07";
+  base.write_to(run.data);
+  const std::vector<std::string> steps = {"\r", "n", "n", "y"};
+  const auto expected = reference_screens(run, steps);
+  PtySession session(run.data.path());
+  expect_same_screens(session, expected, steps);
+  // Each control code shows as its glyph, and none of them went out as itself.
+  EXPECT_TRUE(session.wait_for_text("EVIL←[2J•♫◘⌂←]0;owned•"));
+  EXPECT_EQ(session.output().find('\x07'), std::string::npos);
+  EXPECT_EQ(session.output().find('\x0e'), std::string::npos);
+  EXPECT_EQ(session.output().find('\x08'), std::string::npos);
+  EXPECT_EQ(session.output().find('\x7f'), std::string::npos);
+  EXPECT_EQ(session.output().find("\x1b]"), std::string::npos);
+}
+
+TEST_F(TerminalSession, AnEndingSignalRestoresTheModesAndEndsTheProgramByIt) {
+  // The four that end a program, and two of the crashes, sent from outside.
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV}) {
+    TestRun run;
+    FixtureBase().write_to(run.data);
+    PtySession session(run.data.path());
+    ASSERT_TRUE(session.wait_for_text("Hit any key"));
+    EXPECT_FALSE(same_modes(session.modes_before(), session.modes_now()));  // raw while it runs
+    session.signal(signal_number);
+    const auto status = session.wait_exit();
+    ASSERT_TRUE(status) << signal_number;
+    if (signal_number == SIGABRT || signal_number == SIGSEGV) {
+      // A crash takes the course of the handler found before ours (a sanitizer's reports it).
+      EXPECT_TRUE(WIFSIGNALED(*status) || (WIFEXITED(*status) && WEXITSTATUS(*status) != 0)) << signal_number;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number) << signal_number;
+    }
+    EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now())) << signal_number;
+    EXPECT_TRUE(session.screen().cursor_visible()) << signal_number;
+  }
+}
+
+TEST_F(TerminalSession, AResizeRedrawsTheWholeScreen) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  const auto expected = reference_screens(run, {"\r"});
+  PtySession session(run.data.path());
+  session.send("\r");
+  ASSERT_TRUE(session.wait_until([&](const VtermScreen&) { return session.rows() == expected[1]; }));
+  // A terminal that lost what it showed and is now taller: the program draws it all again.
+  session.resize_with_blank_screen(30, 90);
+  ASSERT_TRUE(session.wait_until([&](const VtermScreen&) { return session.rows() == expected[1]; }))
+      << joined(session.rows());
+  session.send("n");  // and the run goes on
+  ASSERT_TRUE(session.wait_for_text("*INSTRUCTIONS IN THE USE OF THIS SYSTEM*?"));
+}
+
+TEST_F(TerminalSession, AnswersFromAFileAreShownOnTheTerminal) {
+  TestRun run;
+  base_for_isolate().write_to(run.data);
+  std::string answers = "\nn\nn\nn\nn\nn\n12\n";
+  for (char mark : isolate) answers += std::string(1, mark) + "\n";
+  answers += "\nn\nn\n";
+  run.data.write("answers.txt", answers);
+  run.printer.set_port_address(0);
+  for (const Key& key : keys_of("\rnnnnn12\r" + results(isolate) + "\rnn")) run.terminal.press(key);
+  run.run();
+  PtySession session(run.data.path(), 25, 80, {}, run.data.path() / "answers.txt");
+  const auto status = session.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(without_date_and_time(session.rows()), without_date_and_time(run.terminal.rows()));
+  EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
+}
+
+TEST_F(TerminalSession, ATerminalTooSmallIsLeftUntouched) {
+  TempDirectory directory;
+  PtySession session(directory.path(), 20, 70);
+  const auto status = session.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+  EXPECT_EQ(session.output(),
+            "taviro: the terminal must have at least 80 columns and 24 rows; it has 70 columns and 20 rows\r\n");
+  EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
+}
+
+TEST_F(TerminalSession, TwentyFourRowsShowRow25OnTheLastRow) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  const auto expected = reference_screens(run, {});
+  PtySession session(run.data.path(), 24, 80);
+  auto want = expected[0];
+  want[23] = want[24];  // "Hit any key to continue ..." on the last row
+  want.pop_back();
+  ASSERT_TRUE(session.wait_until([&](const VtermScreen&) { return session.rows() == want; }))
+      << joined(want) << "shown:\n" << joined(session.rows());
+}
+
+}  // namespace
+}  // namespace taviro::testing

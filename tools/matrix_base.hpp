@@ -1,0 +1,16 @@
+#pragma once
+// The reference data base as the maintainer's tools read it: the three files loaded by the
+// program's own loader, from a directory, with the counts given (the program's 61 and 22 for
+// the shipped base, fewer for a small fixture).
+#include <filesystem>
+
+#include "database/reference_base.hpp"
+
+namespace taviro::tools {
+
+// Throws RunFailure with the program's own message ("File not found", "Input past end of
+// file") when the files cannot be read.
+ReferenceBase load_matrix(const std::filesystem::path& directory, int species_count = ReferenceBase::max_species,
+                          int test_count = ReferenceBase::max_tests);
+
+}  // namespace taviro::tools
