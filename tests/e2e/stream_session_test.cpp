@@ -23,9 +23,10 @@ struct Ended {
 };
 
 // Runs the program in directory with standard input from the file input and standard output and
-// error into pipes; killed if it has not ended after a generous time.
+// error into pipes, the descriptor closed_fd (if not -1) closed instead; killed if it has not
+// ended after a generous time.
 Ended run_redirected(const std::filesystem::path& directory, const std::string& input,
-                     std::vector<std::string> arguments = {}) {
+                     std::vector<std::string> arguments = {}, int closed_fd = -1) {
   const auto input_path = directory / "answers.txt";
   std::ofstream(input_path, std::ios::binary) << input;
   int out[2], err[2];
@@ -38,6 +39,7 @@ Ended run_redirected(const std::filesystem::path& directory, const std::string& 
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     for (int fd : {in, out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (closed_fd >= 0) ::close(closed_fd);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (auto& a : arguments) argv.push_back(a.data());
@@ -151,6 +153,26 @@ TEST(StreamSession, InputEndingEarlyEndsTheRunWithBreak) {
   EXPECT_EQ(without_date_and_time(ended.output), without_date_and_time(expected));
   ASSERT_GE(ended.output.size(), 8u);
   EXPECT_EQ(ended.output.substr(ended.output.size() - 8), "*Break*\n");
+}
+
+// A closed standard input is an input that has ended, and a closed output takes the record
+// away; neither may lend its number to a descriptor the program opens (the wake pipe would have
+// become the keyboard, and the run would never end).
+TEST(StreamSession, AClosedStandardDescriptorEndsOrLosesNothingButTheRecord) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  const Ended no_input = run_redirected(run.data.path(), answer_file(whole_session()), {}, 0);
+  ASSERT_NE(no_input.status, -1) << "the program did not end with its input closed";
+  EXPECT_TRUE(WIFEXITED(no_input.status) && WEXITSTATUS(no_input.status) == 0);
+  EXPECT_NE(no_input.output.find("Hit any key to continue ...*Break*\n"), std::string::npos) << no_input.output;
+  for (int closed : {1, 2}) {
+    const Ended ended = run_redirected(run.data.path(), answer_file(whole_session()), {}, closed);
+    ASSERT_NE(ended.status, -1) << "the program did not end with descriptor " << closed << " closed";
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) << closed;
+    if (closed == 2) {
+      EXPECT_NE(ended.output.find("PERFORMED ON "), std::string::npos);
+    }
+  }
 }
 
 TEST(CommandLine, HelpVersionAndAnythingElse) {
