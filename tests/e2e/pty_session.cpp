@@ -29,9 +29,10 @@ std::string program_path() {
 }
 
 PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns,
-                       std::vector<std::string> arguments, std::filesystem::path input)
+                       std::vector<std::string> arguments, std::filesystem::path input,
+                       std::string other_program)
     : rows_(rows), screen_(std::make_unique<VtermScreen>(rows, columns)) {
-  const std::string program = program_path();
+  const std::string program = other_program.empty() ? program_path() : other_program;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
