@@ -10,6 +10,7 @@
 //   - when the output is not a terminal it receives the transcript (see Transcript) and no bell;
 //     when it is one, the screen is drawn on it as on the full-screen terminal, without raw
 //     mode, as the keyboard is not there;
+//   - Ctrl+Z (SIGTSTP) stops the run, and a resize redraws a drawn screen;
 //   - the run counts as redirected: no "Hit any key to return to system".
 #include "console/platform/fd_io.hpp"
 #include "console/platform/terminal_signals.hpp"
@@ -40,6 +41,12 @@ class StreamTerminal final : public Terminal {
 
  private:
   void flush();
+  // Applies the recorded stop, continue and resize: a stop stops, a drawn screen is given back
+  // for it and redrawn after it and after a resize.
+  void apply_signals();
+  void redraw_measured();
+  // The next key event from the input, the recorded signals applied while it waits.
+  KeyInput::Result next_input(std::optional<std::chrono::milliseconds> timeout);
   // Takes keys up to and including the next Enter; false when the input ends first.
   bool skip_rest_of_line();
 
