@@ -4,6 +4,7 @@
 // is closed and the terminal given back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +58,30 @@ TEST_F(FailingPrinterRun, InTheHardcopySetUpOfALaterIsolate) {
   run.terminal.type(" ").type("n").type("y");  // diagnosis pause, no profile, another isolate
   run.terminal.type("y").type("y").ctrl_prtsc();  // hardcopy, still wanted, the key when ready
   expect_report_at(3240);
+}
+
+// The normal end, a break and a failure each close the printer once and give back the terminal.
+TEST(RunEnd, EveryEndClosesThePrinterAndGivesBackTheTerminal) {
+  enum class End { normal, break_key, missing_file };
+  for (End end : {End::normal, End::break_key, End::missing_file}) {
+    TestRun run;
+    FixtureBase{}.write_to(run.data);
+    if (end == End::missing_file) std::filesystem::remove(run.data.path() / "TVRDAT.dat");
+    run.terminal.type("x").type("n").type("n").type("n").type("n").type("n");
+    if (end == End::break_key) run.terminal.type("S").ctrl_break();
+    run.terminal.line("S1");
+    for (int j = 0; j < 22; ++j) run.terminal.line("0");
+    run.terminal.type(" ").type("n").type("n");
+    run.run();
+    const std::string out = run.terminal.standard_output();
+    EXPECT_EQ(out, end == End::normal      ? ""
+                   : end == End::break_key ? "*Break*"
+                                           : report("File not found", 510))
+        << int(end);
+    EXPECT_EQ(run.printer.closes(), 1) << int(end);
+    EXPECT_TRUE(run.terminal.closed()) << int(end);
+    EXPECT_EQ(run.exit_status, 0) << int(end);
+  }
 }
 
 // A port that cannot be read at all: a fault of the program, not a failure it reports. It
