@@ -1,15 +1,24 @@
 // A whole run on the virtual terminal, driven by random keys over a random data base. The run
-// must end through one of the ways a run may end (exit status 0, the terminal closed), never
-// hang, and leave the screen model consistent.
+// must end through one of the ways a run may end, never hang, and leave the screen model
+// consistent: exit status 0 and the terminal given back, and either the normal end (nothing on
+// the standard output, the closing line on the screen), the break report, or the report of a
+// failure that a data base or an answer can cause ("Input past end of file", "Overflow",
+// "Illegal function call", "Subscript out of range") in its exact form. Every screen shown is
+// rendered by the VT renderer into a terminal emulator, which must end up showing the model's
+// last screen; the rendered bytes and the plain transcript never hold a control character.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/key.hpp"
+#include "console/run_failure.hpp"
 #include "run/program.hpp"
 #include "support/fake_printer.hpp"
 #include "support/fuzz_input.hpp"
+#include "support/rendering_terminal.hpp"
 #include "support/virtual_terminal.hpp"
 
 namespace {
@@ -49,6 +58,74 @@ Key key(FuzzInput& in) {
   return Key::ctrl_break();
 }
 
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// "\r\n<message> in line <n> of module TAVIRO   at address XXXX:XXXX\r\n", for a message a run
+// on any data base and any keys may meet; returns what follows it.
+std::optional<std::string_view> after_failure_report(std::string_view out) {
+  using namespace taviro::failure_text;
+  if (!out.starts_with("\r\n")) return std::nullopt;
+  out.remove_prefix(2);
+  bool known = false;
+  for (std::string_view message : {input_past_end, overflow, illegal_function_call, subscript_out_of_range}) {
+    if (out.starts_with(message) && out.substr(message.size()).starts_with(" in line ")) {
+      out.remove_prefix(message.size() + 9);
+      known = true;
+      break;
+    }
+  }
+  if (!known) return std::nullopt;
+  std::size_t digits = 0;
+  while (digits < out.size() && out[digits] >= '0' && out[digits] <= '9') ++digits;
+  if (digits == 0) return std::nullopt;
+  out.remove_prefix(digits);
+  constexpr std::string_view module = " of module TAVIRO   at address ";
+  if (!out.starts_with(module)) return std::nullopt;
+  out.remove_prefix(module.size());
+  if (out.size() < 11 || out[4] != ':') return std::nullopt;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 7, 8})
+    if (!is_hex_digit(out[i])) return std::nullopt;
+  if (out.substr(9, 2) != "\r\n") return std::nullopt;
+  return out.substr(11);
+}
+
+void expect_a_way_to_end(const taviro::testing::VirtualTerminal& terminal) {
+  std::string_view out = terminal.standard_output();
+  const std::string all(out);
+  // A finding shows what the run wrote through the standard output, control codes escaped.
+  const auto require = [&all](bool condition, int line) {
+    if (condition) return;
+    std::fprintf(stderr, "broken: the run ended in no way it may (whole_run_fuzz.cpp:%d); standard output: \"", line);
+    for (unsigned char c : all) c < 32 || c > 126 ? std::fprintf(stderr, "\\x%02x", c) : std::fputc(c, stderr);
+    std::fprintf(stderr, "\"\n");
+    std::abort();
+  };
+  if (out.empty()) {
+    // The normal end: the closing line stands on the screen.
+    bool closing_line = false;
+    for (int row = 1; row <= taviro::Screen::rows; ++row)
+      closing_line |= terminal.screen().row_text(row).starts_with(std::string(25, ' ') + "PERFORMED ON ");
+    require(closing_line, __LINE__);
+    return;
+  }
+  if (out.starts_with("*Break*")) {
+    out.remove_prefix(7);
+  } else {
+    const auto rest = after_failure_report(out);
+    require(rest.has_value(), __LINE__);
+    out = *rest;
+  }
+  // With a person at the keyboard, the wait for a key follows.
+  if (!terminal.redirected()) {
+    constexpr std::string_view wait = "\r\nHit any key to return to system";
+    require(out.starts_with(wait), __LINE__);
+    out.remove_prefix(wait.size());
+    require(out == "\r\n", __LINE__);
+  } else {
+    require(out.empty(), __LINE__);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,14 +151,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   taviro::fuzzing::write_file(directory / "TVRDAT.dat", table);
 
   taviro::testing::VirtualTerminal terminal;
-  terminal.set_live_keyboard(in.byte() & 1);
+  const std::uint8_t flags = in.byte();
+  terminal.set_live_keyboard(flags & 1);
+  // With a person at the keyboard a failed run pauses 400 ms before its last wait, which
+  // would slow the fuzzer to a few runs a second; the wait itself is covered by the tests.
+  terminal.set_redirected(true);
+  // Rendering is the dearest part of a run: most runs render only some of their screens.
+  constexpr int render_every[] = {0, 32, 8, 1};
+  taviro::fuzzing::RenderingTerminal rendering(terminal, render_every[(flags >> 2) & 3]);
   while (!in.empty()) terminal.press(key(in));
   taviro::FixedClock clock(taviro::LocalTime{1990, 3, 7, 23, 59, 59, 60});
   taviro::testing::FakePrinter printer;
-  const int status = taviro::run_program(taviro::Platform{terminal, clock, printer, printer, directory});
-  if (status != 0 || !terminal.closed()) std::abort();
+  const int status = taviro::run_program(taviro::Platform{rendering, clock, printer, printer, directory});
+  FUZZ_REQUIRE(status == 0 && terminal.closed());
   const auto& screen = terminal.screen();
-  if (screen.cursor_row() < 1 || screen.cursor_row() > taviro::Screen::rows) std::abort();
-  if (screen.cursor_column() < 1 || screen.cursor_column() > taviro::Screen::line_full) std::abort();
+  FUZZ_REQUIRE(screen.cursor_row() >= 1 && screen.cursor_row() <= taviro::Screen::rows);
+  FUZZ_REQUIRE(screen.cursor_column() >= 1 && screen.cursor_column() <= taviro::Screen::line_full);
+  expect_a_way_to_end(terminal);
+  rendering.check_final_state();
   return 0;
 }
