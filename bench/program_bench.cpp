@@ -3,7 +3,10 @@
 //     program that only prints one screen; both are timed from the start of the process to
 //     the arrival of their screen;
 //   - a whole scripted session of 1,000 isolates in stream mode (answers one per line on
-//     standard input, the record on standard output), in isolates per second.
+//     standard input, the record on standard output), in isolates per second;
+//   - the bytes the program writes to a real terminal for a scripted session, typed one answer
+//     at a time as the screen settles, against the bytes of the record of the same session in
+//     stream mode.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -66,6 +69,40 @@ void BM_StreamSessionOf1000Isolates(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StreamSessionOf1000Isolates)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_TerminalBytesOfTheProgram(benchmark::State& state) {
+  const std::vector<Answer> answers = session_answers({.isolates = 2, .species_list = true, .profiles = true});
+  for (auto _ : state) {
+    PtyChild child(TAVIRO_BINARY, TAVIRO_DATA_DIR);
+    if (!child.wait_for("asked to contribute")) {
+      state.SkipWithError("no title screen");
+      return;
+    }
+    for (const Answer& answer : answers) {
+      child.read_until_quiet(std::chrono::milliseconds(30), std::chrono::seconds(2));
+      if (answer.kind == Answer::line) {
+        child.send(answer.text + "\r");
+      } else {
+        child.send(answer.text.empty() ? std::string("\r") : answer.text.substr(0, 1));
+      }
+    }
+    if (!child.read_to_end(std::chrono::seconds(10)) || child.output().find("PERFORMED ON ") == std::string::npos) {
+      state.SkipWithError("the session did not end normally on the terminal");
+      return;
+    }
+    const Finished record = run_redirected(TAVIRO_BINARY, TAVIRO_DATA_DIR, answer_lines(answers));
+    if (!record.ended || record.output.find("PERFORMED ON ") == std::string::npos) {
+      state.SkipWithError("the session did not end normally in stream mode");
+      return;
+    }
+    const auto terminal = static_cast<double>(child.output().size());
+    const auto transcript = static_cast<double>(record.output.size());
+    state.counters["terminal_bytes"] = terminal;
+    state.counters["record_bytes"] = transcript;
+    state.counters["ratio"] = terminal / transcript;
+  }
+}
+BENCHMARK(BM_TerminalBytesOfTheProgram)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace taviro::bench

@@ -125,6 +125,25 @@ void PtyChild::drain_for(std::chrono::milliseconds time) {
   }
 }
 
+void PtyChild::read_until_quiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline && read_some(static_cast<int>(quiet.count()))) {
+  }
+}
+
+bool PtyChild::read_to_end(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, 50) <= 0) continue;
+    char buffer[65536];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return true;  // the last holder of the terminal's far end is gone
+    output_.append(buffer, static_cast<std::size_t>(n));
+  }
+  return false;
+}
+
 rusage PtyChild::kill_and_reap() {
   rusage usage{};
   if (child_ <= 0) return usage;

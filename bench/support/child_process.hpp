@@ -35,8 +35,12 @@ class PtyChild {
   void send(std::string_view bytes);
   // Reads the output until it holds text (counted from the last call); false after timeout.
   bool wait_for(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  // Reads (and drops) the output for the given time.
+  // Reads the output for the given time.
   void drain_for(std::chrono::milliseconds time);
+  // Reads the output until none has come for quiet, or at most for limit.
+  void read_until_quiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+  // Reads the output until the child closes the terminal (it ended); false after timeout.
+  bool read_to_end(std::chrono::milliseconds timeout);
   // Ends the child (SIGKILL) and returns the processor time it used in all.
   rusage kill_and_reap();
   const std::string& output() const { return output_; }
