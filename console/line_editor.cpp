@@ -183,14 +183,17 @@ void LineEditor::type_or_refuse(std::uint8_t ch) {
   if (!type(ch)) console_.bell();
 }
 
+// A Tab is one key: when its blanks would take the entry past the longest one, the whole key
+// is refused and the entry stays as it was.
 void LineEditor::type_tab() {
   const std::size_t blanks = tab_width - cursor_ % tab_width;
-  for (std::size_t i = 0; i < blanks; ++i) {
-    if (!type(' ')) {
-      console_.bell();
-      return;
-    }
+  const std::size_t length_after =
+      insert_mode_ ? text_.size() + blanks : std::max(text_.size(), cursor_ + blanks);
+  if (length_after > max_length) {
+    console_.bell();
+    return;
   }
+  for (std::size_t i = 0; i < blanks; ++i) type(' ');
 }
 
 void LineEditor::erase(std::size_t from, std::size_t count) {

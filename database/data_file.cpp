@@ -1,9 +1,8 @@
 #include "database/data_file.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "console/run_failure.hpp"
@@ -12,11 +11,6 @@ namespace taviro {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -66,29 +60,31 @@ std::string_view open_failure_text(const fs::path& directory, int error_number) 
 
 }  // namespace
 
-std::string read_data_file(const fs::path& directory, std::string_view name, int line) {
+std::size_t DataFile::read(char* buffer, std::size_t size, int line) {
+  if (!file_) return 0;
+  const std::size_t got = std::fread(buffer, 1, size, file_.get());
+  if (got == 0 && std::ferror(file_.get())) fail(failure_text::path_file_access_error, line);
+  return got;
+}
+
+DataFile open_data_file(const fs::path& directory, std::string_view name, int line) {
   fs::path path = directory / fs::path(std::string(name));
+  DataFile data;
   errno = 0;
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file && errno == ENOENT) {
+  data.file_.reset(std::fopen(path.c_str(), "rb"));
+  if (!data.file_ && errno == ENOENT) {
     if (auto other = find_without_case(directory, name)) {
       path = *other;
       errno = 0;
-      file.reset(std::fopen(path.c_str(), "rb"));
+      data.file_.reset(std::fopen(path.c_str(), "rb"));
     }
   }
-  if (!file) fail(open_failure_text(directory, errno), line);
+  if (!data.file_) fail(open_failure_text(directory, errno), line);
 
   // A directory of that name opens on some systems but cannot be read as a file.
   std::error_code ignored;
   if (fs::is_directory(path, ignored)) fail(failure_text::path_file_access_error, line);
-
-  std::string content;
-  char buffer[8192];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
-  if (std::ferror(file.get())) fail(failure_text::path_file_access_error, line);
-  return content;
+  return data;
 }
 
 }  // namespace taviro

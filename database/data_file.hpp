@@ -1,14 +1,33 @@
 #pragma once
-// Opening a data base file for reading and taking its whole content. The exact name is tried
-// first; when no file has that name, a file of the same directory whose name matches it
-// without regard to case is taken (data copied from old media often reads "TVRORG.DAT").
-// A file that cannot be opened ends the run with the open-failure report, at the given line.
+// Opening a data base file for reading. The exact name is tried first; when no file has that
+// name, a file of the same directory whose name matches it without regard to case is taken
+// (data copied from old media often reads "TVRORG.DAT"). A file that cannot be opened ends
+// the run with the open-failure report, at the given line. The file is then read piece by
+// piece, as its items are needed, and closed when the DataFile goes.
+#include <cstddef>
+#include <cstdio>
 #include <filesystem>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace taviro {
 
-std::string read_data_file(const std::filesystem::path& directory, std::string_view name, int line);
+class DataFile {
+ public:
+  DataFile() = default;  // no file: nothing to read
+
+  // Reads up to size bytes into buffer and returns how many were read; 0 at the end of the
+  // file. A failing read ends the run with "Path/File access error" at the given line.
+  std::size_t read(char* buffer, std::size_t size, int line);
+
+ private:
+  friend DataFile open_data_file(const std::filesystem::path&, std::string_view, int);
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+};
+
+DataFile open_data_file(const std::filesystem::path& directory, std::string_view name, int line);
 
 }  // namespace taviro

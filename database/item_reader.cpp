@@ -17,60 +17,78 @@ namespace {
 constexpr char ctrl_z = 26;  // counts as the end of the file
 constexpr char cr = '\r';
 constexpr char lf = '\n';
+constexpr std::size_t piece_size = 4096;  // read from the file at a time
 
 }  // namespace
 
-ItemReader::ItemReader(std::string content, int line) : content_(std::move(content)), line_(line) {
-  end_ = content_.find(ctrl_z);
-  if (end_ == std::string::npos) end_ = content_.size();
+ItemReader::ItemReader(DataFile file, int line) : file_(std::move(file)), line_(line) {}
+
+ItemReader::ItemReader(std::string content, int line) : buffer_(std::move(content)), ended_(true), line_(line) {
+  const std::size_t end = buffer_.find(ctrl_z);
+  if (end != std::string::npos) buffer_.resize(end);
 }
 
-bool ItemReader::at_end() const {
-  std::size_t at = position_;
-  while (at < end_ && content_[at] == ' ') ++at;
-  return at >= end_;
+bool ItemReader::fill() {
+  if (ended_) return false;
+  buffer_.resize(piece_size);
+  buffer_.resize(file_.read(buffer_.data(), piece_size, line_));
+  position_ = 0;
+  const std::size_t end = buffer_.find(ctrl_z);
+  if (end != std::string::npos) {
+    buffer_.resize(end);
+    ended_ = true;  // nothing after the Ctrl+Z is read
+  }
+  if (buffer_.empty()) ended_ = true;
+  return !buffer_.empty();
+}
+
+int ItemReader::peek() {
+  if (position_ >= buffer_.size() && !fill()) return end_of_file;
+  return static_cast<unsigned char>(buffer_[position_]);
+}
+
+bool ItemReader::at_end() {
+  while (peek() == ' ') advance();
+  return peek() == end_of_file;
 }
 
 void ItemReader::begin_item() {
   if (at_end()) throw RunFailure::failure(std::string(failure_text::input_past_end), line_);
-  while (content_[position_] == ' ') ++position_;
 }
 
 void ItemReader::take_separator() {
-  while (position_ < end_ && content_[position_] == ' ') ++position_;
-  if (position_ >= end_) return;
-  if (content_[position_] == ',') {
-    ++position_;
-  } else if (content_[position_] == cr) {
+  while (peek() == ' ') advance();
+  if (peek() == ',') {
+    advance();
+  } else if (peek() == cr) {
     take_line_end();
   }
 }
 
 void ItemReader::take_line_end() {
-  ++position_;  // the CR
-  if (position_ < end_ && content_[position_] == lf) ++position_;
+  advance();  // the CR
+  if (peek() == lf) advance();
 }
 
 std::string ItemReader::read_text() {
   begin_item();
-  if (content_[position_] == '"') return read_quoted_text();
+  if (peek() == '"') return read_quoted_text();
 
   std::string item;
   bool after_dropped_lf = false;
-  while (position_ < end_) {
-    const char c = content_[position_];
+  for (int c = peek(); c != end_of_file; c = peek()) {
     if (c == ',') {
-      ++position_;
+      advance();
       break;
     }
     if (c == cr && !after_dropped_lf) {
       take_line_end();
       break;
     }
-    ++position_;
+    advance();
     after_dropped_lf = (c == lf);
     if (c == lf || c == '\0' || c == cr) continue;
-    item += c;
+    item += static_cast<char>(c);
   }
   const std::size_t first = item.find_first_not_of(" \t");
   if (first == std::string::npos) return "";
@@ -80,11 +98,13 @@ std::string ItemReader::read_text() {
 }
 
 std::string ItemReader::read_quoted_text() {
-  ++position_;  // the opening quote
-  std::size_t close = content_.find('"', position_);
-  if (close == std::string::npos || close > end_) close = end_;
-  std::string item = content_.substr(position_, close - position_);
-  position_ = close < end_ ? close + 1 : end_;
+  advance();  // the opening quote
+  std::string item;
+  for (int c = peek(); c != end_of_file; c = peek()) {
+    advance();
+    if (c == '"') break;
+    item += static_cast<char>(c);
+  }
   take_separator();
   return item;
 }
@@ -92,11 +112,9 @@ std::string ItemReader::read_quoted_text() {
 float ItemReader::read_number() {
   begin_item();
   std::string field;
-  while (position_ < end_) {
-    const char c = content_[position_];
-    if (c == ' ' || c == ',' || c == cr) break;
-    ++position_;
-    if (c != lf) field += c;
+  for (int c = peek(); c != end_of_file && c != ' ' && c != ',' && c != cr; c = peek()) {
+    advance();
+    if (c != lf) field += static_cast<char>(c);
   }
   take_separator();
   const NumberScan scan = scan_number(field, false);

@@ -1,25 +1,37 @@
 #pragma once
 // The sequential-file item reader: one text or number item per call from one open data base
-// file, with the item syntax of the data base files. The end of the file is its physical end
-// or a Ctrl+Z byte. Reading with nothing but blanks left ends the run with
+// file, with the item syntax of the data base files. The file is read only as far as its
+// items are taken; whatever follows the last item taken is never read. The end of the file is
+// its physical end or a Ctrl+Z byte. Reading with nothing but blanks left ends the run with
 // "Input past end of file"; a number beyond single precision with "Overflow".
 #include <cstddef>
 #include <string>
-#include <string_view>
+
+#include "database/data_file.hpp"
 
 namespace taviro {
 
 class ItemReader {
  public:
-  // content: the whole file; line: the program line named by the reports of this file.
+  // file: the open data base file; line: the program line named by the reports of this file.
+  ItemReader(DataFile file, int line);
+  // A file's whole content given as it stands.
   ItemReader(std::string content, int line);
 
   std::string read_text();
   float read_number();
-  // Nothing but blanks remain before the end (the next read would fail).
-  bool at_end() const;
+  // Nothing but blanks remain before the end (the next read would fail). Skips those blanks,
+  // as every read does first.
+  bool at_end();
 
  private:
+  // The next character, or end_of_file at the end; advance() takes it.
+  static constexpr int end_of_file = -1;
+  int peek();
+  void advance() { ++position_; }
+  // Reads the next piece of the file into the buffer; false at the end.
+  bool fill();
+
   // Skips the blanks before an item; nothing else left ends the run.
   void begin_item();
   std::string read_quoted_text();
@@ -28,9 +40,10 @@ class ItemReader {
   // A CR, with an LF right after it.
   void take_line_end();
 
-  std::string content_;
+  DataFile file_;
+  std::string buffer_;  // the piece of the file being read
   std::size_t position_ = 0;
-  std::size_t end_ = 0;  // the physical end or the first Ctrl+Z
+  bool ended_ = false;  // the physical end or a Ctrl+Z has been met
   int line_;
 };
 

@@ -43,11 +43,11 @@ void load_reference_base(Console& console, BuiltInConstants& constants, Referenc
   // All three are opened before anything is printed or read; the first that cannot be opened
   // stops the run.
   console.at_line(line::open_species);
-  ItemReader species_file(read_data_file(directory, species_file_name, line::open_species), line::read_species);
+  ItemReader species_file(open_data_file(directory, species_file_name, line::open_species), line::read_species);
   console.at_line(line::open_tests);
-  ItemReader test_file(read_data_file(directory, test_file_name, line::open_tests), line::read_tests);
+  ItemReader test_file(open_data_file(directory, test_file_name, line::open_tests), line::read_tests);
   console.at_line(line::open_reactions);
-  ItemReader reaction_file(read_data_file(directory, reaction_file_name, line::open_reactions),
+  ItemReader reaction_file(open_data_file(directory, reaction_file_name, line::open_reactions),
                            line::read_reactions);
 
   console.at_line(line::message);
@@ -79,7 +79,7 @@ void load_reference_base(Console& console, BuiltInConstants& constants, Referenc
   }
 
   constants.rewind();
-  // The files were read whole when they were opened; nothing stays open.
+  // The three files are closed as their readers go, here or when a failure ends the loading.
 }
 
 }  // namespace taviro

@@ -26,10 +26,13 @@ namespace {
 using taviro::Key;
 using taviro::fuzzing::FuzzInput;
 
-// A name of up to 12 bytes, any byte allowed but the quote, so that it stays one item.
+// A name of up to 12 bytes, now and then up to 75 (wider than a screen row after its number,
+// and more than 25 longer than the others), any byte allowed but the quote, so that it stays
+// one item.
 std::string name(FuzzInput& in) {
   std::string text;
-  const unsigned length = in.byte() % 13;
+  const std::uint8_t b = in.byte();
+  const unsigned length = b < 240 ? b % 13 : 12 + (b - 240) * 4;
   for (unsigned i = 0; i < length; ++i) {
     const char c = static_cast<char>(in.byte());
     text += c == '"' ? '\'' : c;
@@ -37,12 +40,18 @@ std::string name(FuzzInput& in) {
   return "\"" + text + "\"\r\n";
 }
 
-// A likelihood: mostly inside 0 to 10, sometimes on or beyond the edges.
+// A likelihood: mostly inside 0 to 10, sometimes on, near or beyond the edges.
 std::string likelihood(FuzzInput& in) {
   const std::uint8_t b = in.byte();
   char text[16];
   if (b == 0) return "0";
   if (b == 255) return "10";
+  // Likelihoods so small or so near 10 that the sums leave the window of -80 to 80, or lie too
+  // far apart for any position of it.
+  if (b == 1) return "1E-6";
+  if (b == 2) return "1E-30";
+  if (b == 254) return "9.999999";
+  if (b == 253) return "1E30";  // beyond the scale: a "+" lifts the sum above the window
   std::snprintf(text, sizeof text, "%.2f", (b / 255.0) * 9.9 + 0.05);
   return text;
 }

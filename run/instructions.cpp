@@ -10,6 +10,18 @@
 namespace taviro {
 namespace {
 
+// Program lines of the instructions, a page and its pause each; a printer failure while the
+// echo is on names them.
+namespace line {
+constexpr int page_one = 3400;
+constexpr int pause_one = 3410;
+constexpr int page_two = 3420;
+constexpr int pause_two = 3430;
+constexpr int page_three = 3440;
+constexpr int pause_three = 3450;
+constexpr int closing_block = 3460;
+}  // namespace line
+
 // One line of a page: the column it starts in (1, 3 or 8) and its text.
 struct GuideLine {
   int column;
@@ -103,13 +115,20 @@ void pause(Session& session, std::string_view line) {
 
 void show_instructions(Session& session) {
   Console& console = session.console;
+  console.at_line(line::page_one);
   print_page(console, page_one);
+  console.at_line(line::pause_one);
   pause(session, pause_line);
+  console.at_line(line::page_two);
   print_page(console, page_two);
+  console.at_line(line::pause_two);
   pause(session, pause_line);
+  console.at_line(line::page_three);
   print_page(console, page_three);
+  console.at_line(line::pause_three);
   pause(session, last_pause_line);
 
+  console.at_line(line::closing_block);
   console.end_line();
   for (std::string_view line : credit) console.print(line, Ending::line_end);
   console.print(std::string(66, '='), Ending::line_end);

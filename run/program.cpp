@@ -66,6 +66,12 @@ int run_program(const Platform& platform) {
       // A printer that fails again while the report is written: the report stands as it is.
       console.close_printer();
     }
+  } catch (...) {
+    // A fault of the program itself, which has no report: the printer job and the terminal
+    // are still given back before it goes on up, so the user is not left with a raw screen.
+    console.close_printer();
+    platform.terminal.close(console.screen());
+    throw;
   }
   platform.terminal.close(console.screen());
   return 0;

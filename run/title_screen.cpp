@@ -26,6 +26,13 @@ constexpr int box_column = 7;
 constexpr std::size_t box_width = 62;
 constexpr int notice_lines = 12;
 
+// Program lines of the title screen; a printer failure while the echo is on names them.
+namespace line {
+constexpr int notice_screen = 3600;
+constexpr int wait = 3610;
+constexpr int title = 3620;
+}  // namespace line
+
 // Names the year in which this version was published; 18 characters, columns 27 to 44.
 constexpr std::string_view publication_notice = "Published May 1990";
 
@@ -78,6 +85,7 @@ void print_title(Console& console) {
 
 void show_title_screen(Session& session) {
   Console& console = session.console;
+  console.at_line(line::notice_screen);
   console.set_up_screen();
   print_heading(console);
   print_notice_box(session);
@@ -86,11 +94,13 @@ void show_title_screen(Session& session) {
   console.print(publication_notice, Ending::line_end);
 
   // Row 25 lies outside the scrolling rows, so the prompt there moves nothing.
+  console.at_line(line::wait);
   console.locate(25, 1);
   console.print("Hit any key to continue ...", Ending::no_break);
   // Any key ends the wait, an extended key whole; it answers nothing that follows.
   session.keyboard.wait_for_key();
 
+  console.at_line(line::title);
   console.clear_screen();
   print_title(console);
 }

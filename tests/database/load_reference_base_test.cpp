@@ -202,5 +202,17 @@ TEST(Loading, ANumberBeyondSinglePrecisionIsAnOverflow) {
   EXPECT_EQ(l.failure(), "Overflow 620");
 }
 
+// Only as many items as loading needs are read from a file, whatever follows them: a species
+// file that never ends (random bytes without end) stops at its first Ctrl+Z byte, a few
+// thousand bytes in, like any file one item short.
+TEST(Loading, NothingAfterTheItemsNeededIsRead) {
+  if (!std::filesystem::exists("/dev/urandom")) GTEST_SKIP() << "no endless file here";
+  Loading l;
+  l.fixture.write_to(l.data);
+  std::filesystem::remove(l.data.path() / "TVRORG.dat");
+  std::filesystem::create_symlink("/dev/urandom", l.data.path() / "TVRORG.dat");
+  EXPECT_EQ(l.failure(), "Input past end of file 550");
+}
+
 }  // namespace
 }  // namespace taviro::testing

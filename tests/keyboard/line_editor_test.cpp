@@ -103,12 +103,33 @@ TEST(LineEditor, HoldsAtMost255Characters) {
   for (const Key& key : extended(scan::home) + typed("A") + extended(scan::insert) + typed("B")) editor.feed(key);
   EXPECT_EQ(editor.text(), "A" + full.substr(1));
   EXPECT_EQ(bench.terminal.bells(), 4);
-  // Tab at 250 types the five blanks that fit, then rings.
-  for (const Key& key : extended(scan::ctrl_end) + extended(scan::insert)) editor.feed(key);
-  ASSERT_EQ(editor.text().size(), 1u);
-  for (const Key& key : typed(std::string(249, 'x')) + ctrl('I')) editor.feed(key);
-  EXPECT_EQ(editor.text(), "A" + std::string(249, 'x') + std::string(5, ' '));
-  EXPECT_EQ(bench.terminal.bells(), 5);
+}
+
+// A Tab whose blanks would take the entry past 255 characters is refused as a whole: the bell,
+// and the entry and the screen as they were. One whose blanks stay within the limit is typed.
+TEST(LineEditor, TabBeyondTheLimitIsRefusedWhole) {
+  KeyboardBench bench;
+  LineEditor editor(bench.console);
+  editor.start();
+  for (const Key& key : typed(std::string(250, 'x')) + ctrl('I')) editor.feed(key);
+  EXPECT_EQ(editor.text(), std::string(250, 'x'));
+  EXPECT_EQ(bench.terminal.bells(), 1);
+  EXPECT_EQ(bench.row(4), row_of(std::string(10, 'x')));
+  EXPECT_EQ(bench.row(5), row_of(""));
+  EXPECT_EQ(bench.console.screen().cursor_row(), 4);
+  EXPECT_EQ(bench.console.screen().cursor_column(), 11);
+  // In overwrite mode the blanks replace characters and the entry does not grow: typed.
+  for (const Key& key : extended(scan::home) + ctrl('I')) editor.feed(key);
+  EXPECT_EQ(editor.text(), std::string(8, ' ') + std::string(242, 'x'));
+  EXPECT_EQ(bench.row(1), row_of(std::string(8, ' ') + std::string(72, 'x')));
+  EXPECT_EQ(bench.terminal.bells(), 1);
+  // In insert mode every blank lengthens it: refused. From 247 the one blank ends at 248: typed.
+  for (const Key& key : extended(scan::insert) + ctrl('I')) editor.feed(key);
+  EXPECT_EQ(editor.text(), std::string(8, ' ') + std::string(242, 'x'));
+  EXPECT_EQ(bench.terminal.bells(), 2);
+  for (const Key& key : extended(scan::end) + times(3, ctrl('H')) + ctrl('I')) editor.feed(key);
+  EXPECT_EQ(editor.text(), std::string(8, ' ') + std::string(239, 'x') + " ");
+  EXPECT_EQ(bench.terminal.bells(), 2);
 }
 
 TEST(LineEditor, EntryWrapsAtColumn80AndFollowsTheScroll) {
