@@ -162,6 +162,8 @@ bool SignalWatch::take_stop() { return take(state.stop); }
 bool SignalWatch::take_continue() { return take(state.resumed); }
 bool SignalWatch::take_resize() { return take(state.resized); }
 
+bool SignalWatch::may_stop() const { return state.installed[SIGTSTP]; }
+
 void SignalWatch::stop_process() {
   struct sigaction ours {};
   ::sigaction(SIGTSTP, nullptr, &ours);

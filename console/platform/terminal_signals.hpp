@@ -38,6 +38,9 @@ class SignalWatch {
   // Stops the process as SIGTSTP would by default, with the handler out of the way; returns
   // when the process is continued.
   void stop_process();
+  // False when the process was started with SIGTSTP ignored: whoever started it does not want
+  // it stopped (and may have no job control to continue it).
+  bool may_stop() const;
 };
 
 }  // namespace taviro::platform

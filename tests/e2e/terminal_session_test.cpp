@@ -222,6 +222,22 @@ TEST_F(TerminalSession, AProgramEndedWhileStoppedLeavesTheShellsTerminalAlone) {
   EXPECT_TRUE(same_modes(shell_modes, session.modes_now()));
 }
 
+// Started with SIGTSTP ignored (by a wrapper that must not be left waiting for a stopped
+// child), the run does not stop itself on Ctrl+Z: the key is an ordinary one, which here ends
+// the notice.
+TEST_F(TerminalSession, CtrlZDoesNotStopARunStartedWithSigtstpIgnored) {
+  const std::string shell = "/bin/bash";
+  if (::access(shell.c_str(), X_OK) != 0) GTEST_SKIP() << "no shell with job control here";
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  PtySession session(run.data.path(), 25, 80, {"--norc", "--noprofile", "-i"}, {}, shell);
+  session.send("(trap '' TSTP; exec '" + program_path() + "')\r");
+  ASSERT_TRUE(session.wait_for_text("Hit any key to continue")) << joined(session.rows());
+  session.send("\x1a");
+  EXPECT_TRUE(session.wait_for_text("*DO YOU WANT HARDCOPY FOR THIS SESSION*?", 5s)) << joined(session.rows());
+  EXPECT_EQ(joined(session.rows()).find("Stopped"), std::string::npos) << joined(session.rows());
+}
+
 TEST_F(TerminalSession, AResizeRedrawsTheWholeScreen) {
   TestRun run;
   FixtureBase().write_to(run.data);
