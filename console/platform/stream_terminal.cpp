@@ -4,9 +4,11 @@
 
 namespace taviro::platform {
 
-StreamTerminal::StreamTerminal(int in_fd, int out_fd)
+StreamTerminal::StreamTerminal(int in_fd, int out_fd) : StreamTerminal(in_fd, out_fd, is_terminal(out_fd)) {}
+
+StreamTerminal::StreamTerminal(int in_fd, int out_fd, bool draw_screen)
     : out_fd_(out_fd),
-      draws_screen_(is_terminal(out_fd)),
+      draws_screen_(draw_screen),
       input_(in_fd, KeyDecoder::Mode::stream),
       display_(out_fd, signals_) {}
 

@@ -9,7 +9,8 @@
 //   - keys arrive only when the program waits (no keys typed ahead);
 //   - when the output is not a terminal it receives the transcript (see Transcript) and no bell;
 //     when it is one, the screen is drawn on it as on the full-screen terminal, without raw
-//     mode, as the keyboard is not there;
+//     mode, as the keyboard is not there; a terminal that cannot place the cursor (TERM=dumb)
+//     receives the transcript too, its keyboard giving the answers line by line;
 //   - Ctrl+Z (SIGTSTP) stops the run, and a resize redraws a drawn screen;
 //   - the run counts as redirected: no "Hit any key to return to system".
 #include "console/platform/fd_io.hpp"
@@ -22,7 +23,10 @@ namespace taviro::platform {
 
 class StreamTerminal final : public Terminal {
  public:
+  // The screen is drawn when the output is a terminal.
   StreamTerminal(int in_fd, int out_fd);
+  // The screen is drawn when draw_screen is true, the transcript written otherwise.
+  StreamTerminal(int in_fd, int out_fd, bool draw_screen);
   ~StreamTerminal() override;
   StreamTerminal(const StreamTerminal&) = delete;
   StreamTerminal& operator=(const StreamTerminal&) = delete;

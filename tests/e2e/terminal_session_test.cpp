@@ -238,6 +238,26 @@ TEST_F(TerminalSession, CtrlZDoesNotStopARunStartedWithSigtstpIgnored) {
   EXPECT_EQ(joined(session.rows()).find("Stopped"), std::string::npos) << joined(session.rows());
 }
 
+// A terminal that cannot place the cursor (an editor's shell buffer): the record of the run
+// as text, answered line by line on its keyboard, and not one escape sequence.
+TEST_F(TerminalSession, ADumbTerminalGetsTheTranscript) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  PtySession session(run.data.path(), 25, 80, {}, {}, {}, "dumb");
+  ASSERT_TRUE(session.wait_for_text("Hit any key to continue ...")) << joined(session.rows());
+  session.send("\r");
+  ASSERT_TRUE(session.wait_for_text("*DO YOU WANT HARDCOPY FOR THIS SESSION*?")) << joined(session.rows());
+  session.send("n\r");
+  ASSERT_TRUE(session.wait_for_text("*INSTRUCTIONS IN THE USE OF THIS SYSTEM*?")) << joined(session.rows());
+  session.send("\x04");  // the end of the input there: *Break*
+  const auto status = session.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_NE(session.output().find("*Break*"), std::string::npos) << session.output();
+  EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << ::testing::PrintToString(session.output());
+  EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
+}
+
 TEST_F(TerminalSession, AResizeRedrawsTheWholeScreen) {
   TestRun run;
   FixtureBase().write_to(run.data);
