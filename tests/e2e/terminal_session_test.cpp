@@ -213,7 +213,9 @@ TEST_F(TerminalSession, AProgramEndedWhileStoppedLeavesTheShellsTerminalAlone) {
   session.send("\x1a");
   ASSERT_TRUE(session.wait_for_text("Stopped")) << joined(session.rows());
   const std::size_t stopped_at = session.output().size();
-  session.send("kill %1; sleep 1; jobs >/dev/null; echo \"jobs\"\"left=$(jobs -p | wc -l)\"\r");
+  // The shell looks for up to 3 seconds whether the job has gone.
+  session.send("kill %1; for i in 1 2 3 4 5 6 7 8 9 10; do jobs >/dev/null; [ -z \"$(jobs -p)\" ] && break; "
+               "sleep 0.3; done; echo \"jobs\"\"left=$(jobs -p | wc -l)\"\r");
   ASSERT_TRUE(session.wait_for_text("jobsleft=")) << joined(session.rows());
   session.settle();
   EXPECT_NE(joined(session.rows()).find("jobsleft=0"), std::string::npos) << "still there:\n" << joined(session.rows());
