@@ -22,7 +22,8 @@ constexpr std::string_view help =
     "Ctrl+S is the pause (the next key goes on), Ctrl+Z suspends.\n"
     "Stream mode: with input or output redirected, the answers are read from standard input,\n"
     "one per line, and the record of the run is written to standard output:\n"
-    "  taviro < answers.txt > record.txt\n";
+    "  taviro < answers.txt > record.txt\n"
+    "The same record is written on a terminal that cannot place the cursor (TERM=dumb).\n";
 
 void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
