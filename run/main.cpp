@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/platform/cups_printer.hpp"
+#include "console/platform/standard_streams.hpp"
 #include "console/platform/system_clock.hpp"
 #include "console/platform/terminal_choice.hpp"
 #include "run/program.hpp"
@@ -28,6 +29,7 @@ void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1,
 }  // namespace
 
 int main(int argc, char** argv) {
+  taviro::platform::open_missing_standard_streams();
   if (argc > 1) {
     const std::string_view option = argv[1];
     if (argc == 2 && option == "--help") {

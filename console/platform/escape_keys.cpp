@@ -87,6 +87,21 @@ std::optional<VtKey> letter_key(char final_byte) {
   }
 }
 
+std::optional<char> keypad_character(char final_byte) {
+  if (final_byte >= 'p' && final_byte <= 'y') return static_cast<char>('0' + (final_byte - 'p'));
+  switch (final_byte) {
+    case 'j': return '*';
+    case 'k': return '+';
+    case 'l': return ',';
+    case 'm': return '-';
+    case 'n': return '.';
+    case 'o': return '/';
+    case 'X': return '=';
+    case ' ': return ' ';
+    default: return std::nullopt;
+  }
+}
+
 std::optional<std::uint8_t> alt_scan_code(char ch) {
   if (ch >= 'a' && ch <= 'z') return scan::alt_letter[ch - 'a'];
   if (ch >= 'A' && ch <= 'Z') return scan::alt_letter[ch - 'A'];

@@ -32,6 +32,10 @@ std::optional<VtKey> tilde_key(int number);
 // The key of "CSI [1;m] X" and "SS3 X" for a final letter X (cursor keys, Home, End, F1-F4).
 std::optional<VtKey> letter_key(char final_byte);
 
+// The character of a numeric keypad key in application mode, "SS3 X": digits, "+", "-", "*",
+// "/", ".", ",", "=" and blank, as the keypad types them in numeric mode (Enter is "SS3 M").
+std::optional<char> keypad_character(char final_byte);
+
 // Alt with a key that is not a sequence: letters, digits, "-" and "=" have PC scan codes.
 std::optional<std::uint8_t> alt_scan_code(char ch);
 

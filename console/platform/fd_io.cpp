@@ -76,7 +76,9 @@ KeyInput::Result KeyInput::next(std::optional<std::chrono::milliseconds> timeout
       continue;
     }
     if (ready > 0 && wake_fd >= 0 && (fds[1].revents & POLLIN)) return Result{Status::woken, {}};
-    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    // A descriptor that is not open (POLLNVAL) fails its read and so ends the input, where
+    // leaving it to poll again would spin.
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
       if (!read_available()) {
         decoder_.finish();
         ended_ = true;

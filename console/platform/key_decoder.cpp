@@ -195,7 +195,7 @@ void KeyDecoder::take_csi(std::uint8_t byte) {
 void KeyDecoder::take_ss3(std::uint8_t byte) {
   if (byte >= '0' && byte <= '9' && sequence_.size() < 4) {
     sequence_ += static_cast<char>(byte);  // an old xterm's modifier, "SS3 5 A"
-  } else if (is_final(byte)) {
+  } else if (is_final(byte) || byte == ' ') {
     finish_ss3(static_cast<char>(byte));
   } else {
     reset();
@@ -238,6 +238,10 @@ void KeyDecoder::finish_ss3(char final_byte) {
     modifiers.ctrl = true;
   } else if (final_byte == 'M') {
     return emit(Key::character(code::enter));  // the keypad's Enter in application mode
+  } else if (auto ch = keypad_character(final_byte)) {
+    // The rest of the keypad in application mode, which a program before this one may have
+    // left on: its "+" and "-" are how results are typed, so they must not vanish.
+    return emit(Key::character(static_cast<std::uint8_t>(*ch)));
   } else if (final_byte != 'Z') {
     key = letter_key(final_byte);
   }

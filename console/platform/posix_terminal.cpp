@@ -84,7 +84,7 @@ KeyWait PosixTerminal::read_key(std::optional<std::chrono::milliseconds> timeout
         display_.bell();  // a character code page 437 lacks
         continue;
       case KeyInput::Status::key:
-        if (result.key == Key::character(ctrl_z)) {
+        if (result.key == Key::character(ctrl_z) && signals_.may_stop()) {
           suspend();
           continue;
         }

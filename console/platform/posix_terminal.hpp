@@ -3,7 +3,8 @@
 // mode, the screen model drawn with VT sequences on the normal screen, keys decoded from the
 // xterm/VT sequences, and everything given back on every way out: close(), the destructor, the
 // ending signals (restore, then the signal), a stop (Ctrl+Z or SIGTSTP; raw mode and a full
-// redraw on continuing) and a resize (redraw).
+// redraw on continuing; started with SIGTSTP ignored, the run is not stopped and Ctrl+Z is an
+// ordinary key) and a resize (redraw).
 #include "console/platform/fd_io.hpp"
 #include "console/platform/raw_mode.hpp"
 #include "console/platform/terminal_signals.hpp"

@@ -1,10 +1,14 @@
 #include "console/platform/stream_terminal.hpp"
 
+#include <algorithm>
+
 namespace taviro::platform {
 
-StreamTerminal::StreamTerminal(int in_fd, int out_fd)
+StreamTerminal::StreamTerminal(int in_fd, int out_fd) : StreamTerminal(in_fd, out_fd, is_terminal(out_fd)) {}
+
+StreamTerminal::StreamTerminal(int in_fd, int out_fd, bool draw_screen)
     : out_fd_(out_fd),
-      draws_screen_(is_terminal(out_fd)),
+      draws_screen_(draw_screen),
       input_(in_fd, KeyDecoder::Mode::stream),
       display_(out_fd, signals_) {}
 
@@ -33,9 +37,40 @@ void StreamTerminal::close(const Screen& last) {
 }
 
 void StreamTerminal::present(const Screen& screen) {
+  apply_signals();
   line_entry_ = screen.cursor_visible();
   if (draws_screen_) display_.present(screen);
   flush();
+}
+
+void StreamTerminal::apply_signals() {
+  if (signals_.take_stop()) {
+    // Ctrl+Z on the terminal the answers are typed on, or SIGTSTP: the run stops as any
+    // program does, a drawn screen given back meanwhile.
+    if (draws_screen_) display_.give_back();
+    signals_.stop_process();
+    signals_.take_continue();
+    if (draws_screen_) redraw_measured();
+  }
+  if (signals_.take_continue() && draws_screen_) display_.redraw();
+  if (signals_.take_resize() && draws_screen_) redraw_measured();
+}
+
+void StreamTerminal::redraw_measured() {
+  display_.measure();
+  display_.redraw();
+}
+
+KeyInput::Result StreamTerminal::next_input(std::optional<std::chrono::milliseconds> timeout) {
+  const auto start = monotonic_now();
+  for (;;) {
+    std::optional<std::chrono::milliseconds> left;
+    if (timeout) left = std::max(std::chrono::milliseconds{0}, *timeout - (monotonic_now() - start));
+    const auto result = input_.next(left, signals_.wake_fd());
+    if (result.status != KeyInput::Status::woken) return result;
+    signals_.acknowledge();
+    apply_signals();
+  }
 }
 
 void StreamTerminal::flush() {
@@ -44,7 +79,7 @@ void StreamTerminal::flush() {
 
 bool StreamTerminal::skip_rest_of_line() {
   while (!rest_of_line_taken_) {
-    const auto result = input_.next(std::nullopt);
+    const auto result = next_input(std::nullopt);
     if (result.status == KeyInput::Status::end_of_input) return false;
     if (result.status == KeyInput::Status::key && result.key == Key::character(code::enter))
       rest_of_line_taken_ = true;
@@ -58,7 +93,7 @@ KeyWait StreamTerminal::read_key(std::optional<std::chrono::milliseconds> timeou
   if (timeout && timeout->count() == 0) return KeyWait{KeyWait::Status::timeout, {}};
   if (!skip_rest_of_line()) return KeyWait{KeyWait::Status::end_of_input, {}};
   for (;;) {
-    const auto result = input_.next(timeout);
+    const auto result = next_input(timeout);
     switch (result.status) {
       case KeyInput::Status::key:
         // A wait for one key takes its line whole.

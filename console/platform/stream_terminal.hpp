@@ -9,7 +9,9 @@
 //   - keys arrive only when the program waits (no keys typed ahead);
 //   - when the output is not a terminal it receives the transcript (see Transcript) and no bell;
 //     when it is one, the screen is drawn on it as on the full-screen terminal, without raw
-//     mode, as the keyboard is not there;
+//     mode, as the keyboard is not there; a terminal that cannot place the cursor (TERM=dumb)
+//     receives the transcript too, its keyboard giving the answers line by line;
+//   - Ctrl+Z (SIGTSTP) stops the run, and a resize redraws a drawn screen;
 //   - the run counts as redirected: no "Hit any key to return to system".
 #include "console/platform/fd_io.hpp"
 #include "console/platform/terminal_signals.hpp"
@@ -21,7 +23,10 @@ namespace taviro::platform {
 
 class StreamTerminal final : public Terminal {
  public:
+  // The screen is drawn when the output is a terminal.
   StreamTerminal(int in_fd, int out_fd);
+  // The screen is drawn when draw_screen is true, the transcript written otherwise.
+  StreamTerminal(int in_fd, int out_fd, bool draw_screen);
   ~StreamTerminal() override;
   StreamTerminal(const StreamTerminal&) = delete;
   StreamTerminal& operator=(const StreamTerminal&) = delete;
@@ -40,6 +45,12 @@ class StreamTerminal final : public Terminal {
 
  private:
   void flush();
+  // Applies the recorded stop, continue and resize: a stop stops, a drawn screen is given back
+  // for it and redrawn after it and after a resize.
+  void apply_signals();
+  void redraw_measured();
+  // The next key event from the input, the recorded signals applied while it waits.
+  KeyInput::Result next_input(std::optional<std::chrono::milliseconds> timeout);
   // Takes keys up to and including the next Enter; false when the input ends first.
   bool skip_rest_of_line();
 

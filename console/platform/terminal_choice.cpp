@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "console/platform/fd_io.hpp"
 #include "console/platform/posix_terminal.hpp"
 #include "console/platform/stream_terminal.hpp"
@@ -9,9 +12,24 @@
 
 namespace taviro::platform {
 
+namespace {
+
+// A terminal that cannot place the cursor (an editor's shell buffer, a printing terminal)
+// says so with TERM=dumb; escape sequences would only show there as text.
+bool places_cursor() {
+  const char* term = std::getenv("TERM");
+  return !(term && std::string_view(term) == "dumb");
+}
+
+}  // namespace
+
 TerminalChoice choose_terminal() {
   const bool keyboard = is_terminal(STDIN_FILENO);
   const bool display = is_terminal(STDOUT_FILENO);
+  if (display && !places_cursor()) {
+    // The record of the run, as for an output that is not a terminal; any size will do.
+    return TerminalChoice{std::make_unique<StreamTerminal>(STDIN_FILENO, STDOUT_FILENO, false), {}};
+  }
   if (display) {
     // With exactly 24 rows the 25th row of the screen shares the last one; fewer do not work.
     const auto size = terminal_size(STDOUT_FILENO);

@@ -1,7 +1,8 @@
 #pragma once
 // Which terminal a run gets: the full-screen terminal when standard input and output are both
-// terminals, the stream terminal otherwise; and the refusal of a terminal too small for the
-// 80 x 24 cells the screen needs, before anything touches it.
+// terminals, the stream terminal otherwise (and with its transcript on a terminal that says it
+// cannot place the cursor, TERM=dumb); and the refusal of a terminal too small for the 80 x 24
+// cells the screen needs, before anything touches it.
 #include <memory>
 #include <string>
 

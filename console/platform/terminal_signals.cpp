@@ -36,8 +36,20 @@ struct SignalState {
 };
 SignalState state;
 
+// Whether another process group holds the terminal on fd: this process was stopped and the
+// shell took the terminal back, or it was continued in the background. The terminal was given
+// back before the stop, and touching it now would write into the shell's screen, flush its
+// typed input and stop this process again (SIGTTOU) instead of letting it end. A terminal that
+// cannot tell (hung up, not the controlling one) counts as ours.
+bool held_by_another_group(int fd) {
+  const pid_t holder = ::tcgetpgrp(fd);
+  return holder > 0 && holder != ::getpgrp();
+}
+
 void restore_terminal() {
   const int out = state.out_fd;
+  const int tty = state.tty_fd;
+  if (held_by_another_group(tty >= 0 ? tty : out)) return;
   if (out >= 0) {
     const RestoreBytes& r = state.restore[state.current];
     // CAN first: a frame cut off in the middle of a sequence does not swallow the restore.
@@ -45,7 +57,6 @@ void restore_terminal() {
     ignored = ::write(out, r.bytes, r.length);
     (void)ignored;
   }
-  const int tty = state.tty_fd;
   if (tty >= 0) ::tcsetattr(tty, TCSAFLUSH, &state.modes);
 }
 
@@ -150,6 +161,8 @@ void SignalWatch::acknowledge() {
 bool SignalWatch::take_stop() { return take(state.stop); }
 bool SignalWatch::take_continue() { return take(state.resumed); }
 bool SignalWatch::take_resize() { return take(state.resized); }
+
+bool SignalWatch::may_stop() const { return state.installed[SIGTSTP]; }
 
 void SignalWatch::stop_process() {
   struct sigaction ours {};

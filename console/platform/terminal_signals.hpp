@@ -1,7 +1,8 @@
 #pragma once
 // The signals of a full-screen run. Handlers only record, except where the process ends:
 //   - SIGTERM, SIGHUP, SIGINT, SIGQUIT: the terminal is restored at once (its saved modes and the
-//     bytes that give the display back), then the signal takes its previous course;
+//     bytes that give the display back), then the signal takes its previous course; not when
+//     another process group holds the terminal (stopped, and the shell has it back);
 //   - SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL: the same emergency restore before the crash;
 //   - SIGTSTP, SIGCONT, SIGWINCH: a flag and a byte into a pipe that wakes the key wait; the
 //     terminal applies them in its own flow (stop, raw mode back with a redraw, redraw).
@@ -37,6 +38,9 @@ class SignalWatch {
   // Stops the process as SIGTSTP would by default, with the handler out of the way; returns
   // when the process is continued.
   void stop_process();
+  // False when the process was started with SIGTSTP ignored: whoever started it does not want
+  // it stopped (and may have no job control to continue it).
+  bool may_stop() const;
 };
 
 }  // namespace taviro::platform

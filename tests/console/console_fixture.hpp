@@ -23,12 +23,6 @@ struct ConsoleFixture {
   int cursor_column() const { return console.screen().cursor_column(); }
 };
 
-// A row as it must stand: the text, filled out with blanks to 80 columns.
-inline std::string full_row(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
-
 // A row holding `text` from `column` on.
 inline std::string row_at(int column, const std::string& text) {
   return full_row(std::string(static_cast<std::size_t>(column - 1), ' ') + text);

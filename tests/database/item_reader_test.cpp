@@ -2,11 +2,13 @@
 // what is dropped, number fields and their separators, and the end of a file.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "console/run_failure.hpp"
 #include "database/item_reader.hpp"
+#include "support/test_run.hpp"
 
 namespace taviro::testing {
 namespace {
@@ -99,6 +101,38 @@ TEST(ItemReader, ANumberBeyondSinglePrecisionIsAnOverflow) {
   ItemReader reader("1,4E38", 620);
   EXPECT_EQ(reader.read_number(), 1.0f);
   expect_failure(reader, true, "Overflow", 620);
+}
+
+// Every item, text and number in turn, up to the failure that ends the reading.
+std::vector<std::string> all_items(ItemReader& reader) {
+  std::vector<std::string> items;
+  try {
+    for (bool text = true;; text = !text) {
+      items.push_back(text ? reader.read_text() : std::to_string(reader.read_number()));
+    }
+  } catch (const RunFailure& failure) {
+    items.push_back(failure.message());
+  }
+  return items;
+}
+
+// A file is read piece by piece as its items need it; items, line ends and the Ctrl+Z that
+// straddle two pieces read as they do in the whole content.
+TEST(ItemReader, AFileReadPieceByPieceGivesTheItemsOfItsWholeContent) {
+  const std::string alphabet("ab 1.5,,\r\r\n\n\"\t\0", 15);
+  std::mt19937 random(11);
+  std::string content;
+  for (int i = 0; i < 30000; ++i) content += alphabet[random() % alphabet.size()];
+  content += "\x1A,never read";
+  TempDirectory data;
+  data.write("F.dat", content);
+
+  ItemReader whole(content, 550);
+  ItemReader file(open_data_file(data.path(), "F.dat", 490), 550);
+  const std::vector<std::string> expected = all_items(whole);
+  EXPECT_GT(expected.size(), 1000u);
+  EXPECT_EQ(expected.back(), "Input past end of file");
+  EXPECT_EQ(all_items(file), expected);
 }
 
 }  // namespace

@@ -43,11 +43,6 @@ struct Loading {
   }
 };
 
-std::string full(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
-
 TEST(Loading, FillsTheBaseAndPrintsTheMessage) {
   Loading l;
   l.fixture.table[1][0] = 1.25f;   // the 23rd number: species 2, test 1
@@ -65,8 +60,8 @@ TEST(Loading, FillsTheBaseAndPrintsTheMessage) {
   EXPECT_EQ(l.base.reaction_table[1][22], 7.75f);
   EXPECT_EQ(l.base.reaction_table[61][22], 0.5f);
   EXPECT_EQ(l.base.reaction_table[1][1], 5.0f);
-  EXPECT_EQ(l.row(1), full(""));
-  EXPECT_EQ(l.row(2), full("*ONE MOMENT, LOADING DATA BASES*"));
+  EXPECT_EQ(l.row(1), full_row(""));
+  EXPECT_EQ(l.row(2), full_row("*ONE MOMENT, LOADING DATA BASES*"));
   EXPECT_EQ(l.console.screen().cursor_row(), 3);
   // The list is rewound for whoever reads it next.
   EXPECT_EQ(l.constants.position(), 0u);
@@ -132,7 +127,7 @@ TEST(Loading, EachMissingFileIsReportedAtItsLineBeforeTheMessage) {
     l.fixture.write_to(l.data);
     std::filesystem::remove(l.data.path() / name);
     EXPECT_EQ(l.failure(), expected);
-    EXPECT_EQ(l.row(2), full("")) << "the message is never printed";
+    EXPECT_EQ(l.row(2), full_row("")) << "the message is never printed";
   }
   // The first in the order of opening is the one reported.
   Loading none;
@@ -181,7 +176,7 @@ TEST(Loading, AFileOneItemShortIsPastItsEnd) {
     if (c.file == 2) l.fixture.table.back().pop_back();
     l.fixture.write_to(l.data);
     EXPECT_EQ(l.failure(), c.expected);
-    EXPECT_EQ(l.row(2), full("*ONE MOMENT, LOADING DATA BASES*"));
+    EXPECT_EQ(l.row(2), full_row("*ONE MOMENT, LOADING DATA BASES*"));
   }
 }
 

@@ -29,9 +29,10 @@ std::string program_path() {
 }
 
 PtySession::PtySession(const std::filesystem::path& directory, int rows, int columns,
-                       std::vector<std::string> arguments, std::filesystem::path input)
+                       std::vector<std::string> arguments, std::filesystem::path input,
+                       std::string other_program, std::string term)
     : rows_(rows), screen_(std::make_unique<VtermScreen>(rows, columns)) {
-  const std::string program = program_path();
+  const std::string program = other_program.empty() ? program_path() : other_program;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
@@ -55,7 +56,7 @@ PtySession::PtySession(const std::filesystem::path& directory, int rows, int col
     if (slave > 2) ::close(slave);
     ::close(master_);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("TERM", term.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);

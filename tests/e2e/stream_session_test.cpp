@@ -23,9 +23,10 @@ struct Ended {
 };
 
 // Runs the program in directory with standard input from the file input and standard output and
-// error into pipes; killed if it has not ended after a generous time.
+// error into pipes, the descriptor closed_fd (if not -1) closed instead; killed if it has not
+// ended after a generous time.
 Ended run_redirected(const std::filesystem::path& directory, const std::string& input,
-                     std::vector<std::string> arguments = {}) {
+                     std::vector<std::string> arguments = {}, int closed_fd = -1) {
   const auto input_path = directory / "answers.txt";
   std::ofstream(input_path, std::ios::binary) << input;
   int out[2], err[2];
@@ -38,6 +39,7 @@ Ended run_redirected(const std::filesystem::path& directory, const std::string& 
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     for (int fd : {in, out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (closed_fd >= 0) ::close(closed_fd);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (auto& a : arguments) argv.push_back(a.data());
@@ -151,6 +153,96 @@ TEST(StreamSession, InputEndingEarlyEndsTheRunWithBreak) {
   EXPECT_EQ(without_date_and_time(ended.output), without_date_and_time(expected));
   ASSERT_GE(ended.output.size(), 8u);
   EXPECT_EQ(ended.output.substr(ended.output.size() - 8), "*Break*\n");
+}
+
+// A closed standard input is an input that has ended, and a closed output takes the record
+// away; neither may lend its number to a descriptor the program opens (the wake pipe would have
+// become the keyboard, and the run would never end).
+TEST(StreamSession, AClosedStandardDescriptorEndsOrLosesNothingButTheRecord) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  const Ended no_input = run_redirected(run.data.path(), answer_file(whole_session()), {}, 0);
+  ASSERT_NE(no_input.status, -1) << "the program did not end with its input closed";
+  EXPECT_TRUE(WIFEXITED(no_input.status) && WEXITSTATUS(no_input.status) == 0);
+  EXPECT_NE(no_input.output.find("Hit any key to continue ...*Break*\n"), std::string::npos) << no_input.output;
+  for (int closed : {1, 2}) {
+    const Ended ended = run_redirected(run.data.path(), answer_file(whole_session()), {}, closed);
+    ASSERT_NE(ended.status, -1) << "the program did not end with descriptor " << closed << " closed";
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) << closed;
+    if (closed == 2) {
+      EXPECT_NE(ended.output.find("PERFORMED ON "), std::string::npos);
+    }
+  }
+}
+
+// Waits for the child to stop or end; the wait status, or nothing after timeout.
+std::optional<int> wait_for_change(pid_t child, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG | WUNTRACED) == child) return status;
+    ::usleep(10000);
+  }
+  return std::nullopt;
+}
+
+// Answers typed on a terminal with the record going to a file (`taviro > record`): Ctrl+Z
+// there sends SIGTSTP, and the run must stop as any program does, then go on when continued.
+// It used to record the stop for a full-screen terminal that was not there, and ran on.
+TEST(StreamSession, SigtstpStopsTheRunAndSigcontLetsItGoOn) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  const std::string program = program_path();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setpgid(0, 0);  // a group of its own in this session, which job control may stop
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    if (::chdir(run.data.path().c_str()) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+  std::string output;
+  auto read_output = [&](std::string_view until) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (output.find(until) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd fd{out[0], POLLIN, 0};
+      char buffer[4096];
+      if (::poll(&fd, 1, 100) <= 0) continue;
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      output.append(buffer, static_cast<std::size_t>(n));
+    }
+    return output.find(until) != std::string::npos;
+  };
+  EXPECT_TRUE(read_output("Hit any key to continue ..."));
+  ::kill(child, SIGTSTP);
+  const auto stopped = wait_for_change(child, 3s);
+  EXPECT_TRUE(stopped && WIFSTOPPED(*stopped)) << "the run did not stop";
+  ::kill(child, SIGCONT);
+  const std::string answers = "\nn\n";
+  EXPECT_EQ(::write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  ::close(in[1]);
+  EXPECT_TRUE(read_output("*Break*"));
+  std::optional<int> ended;
+  while ((ended = wait_for_change(child, 10s)) && WIFSTOPPED(*ended)) {
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  ::close(out[0]);
+  ASSERT_TRUE(ended) << "the run did not end";
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0);
+  EXPECT_NE(output.find("*INSTRUCTIONS IN THE USE OF THIS SYSTEM*? \n*Break*"), std::string::npos) << output;
 }
 
 TEST(CommandLine, HelpVersionAndAnythingElse) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "e2e/pty_session.hpp"
 #include "e2e/reference_run.hpp"
@@ -191,6 +192,70 @@ TEST_F(TerminalSession, AnEndingSignalRestoresTheModesAndEndsTheProgramByIt) {
     EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now())) << signal_number;
     EXPECT_TRUE(session.screen().cursor_visible()) << signal_number;
   }
+}
+
+// Ctrl+Z, then the shell's "kill %1", which sends SIGTERM and SIGCONT to the stopped program
+// while the shell holds the terminal: the program ends by the signal, and leaves the shell's
+// terminal alone (its modes, its screen, its typed input), since it gave the terminal back when
+// it stopped. Touching the terminal from the background stopped it again instead (SIGTTOU).
+TEST_F(TerminalSession, AProgramEndedWhileStoppedLeavesTheShellsTerminalAlone) {
+  const std::string shell = "/bin/bash";
+  if (::access(shell.c_str(), X_OK) != 0) GTEST_SKIP() << "no shell with job control here";
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  PtySession session(run.data.path(), 25, 80, {"--norc", "--noprofile", "-i"}, {}, shell);
+  session.send("PS1='s''h> '\r");  // the echo of the line does not show the prompt itself
+  ASSERT_TRUE(session.wait_for_text("sh> ")) << joined(session.rows());
+  session.settle();
+  const termios shell_modes = session.modes_now();
+  session.send("'" + program_path() + "'\r");
+  ASSERT_TRUE(session.wait_for_text("Hit any key to continue")) << joined(session.rows());
+  session.send("\x1a");
+  ASSERT_TRUE(session.wait_for_text("Stopped")) << joined(session.rows());
+  const std::size_t stopped_at = session.output().size();
+  session.send("kill %1; sleep 1; jobs >/dev/null; echo \"jobs\"\"left=$(jobs -p | wc -l)\"\r");
+  ASSERT_TRUE(session.wait_for_text("jobsleft=")) << joined(session.rows());
+  session.settle();
+  EXPECT_NE(joined(session.rows()).find("jobsleft=0"), std::string::npos) << "still there:\n" << joined(session.rows());
+  EXPECT_EQ(session.output().find('\x18', stopped_at), std::string::npos);  // the restore's first byte
+  EXPECT_EQ(session.output().find("\x1b[r", stopped_at), std::string::npos);
+  EXPECT_TRUE(same_modes(shell_modes, session.modes_now()));
+}
+
+// Started with SIGTSTP ignored (by a wrapper that must not be left waiting for a stopped
+// child), the run does not stop itself on Ctrl+Z: the key is an ordinary one, which here ends
+// the notice.
+TEST_F(TerminalSession, CtrlZDoesNotStopARunStartedWithSigtstpIgnored) {
+  const std::string shell = "/bin/bash";
+  if (::access(shell.c_str(), X_OK) != 0) GTEST_SKIP() << "no shell with job control here";
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  PtySession session(run.data.path(), 25, 80, {"--norc", "--noprofile", "-i"}, {}, shell);
+  session.send("(trap '' TSTP; exec '" + program_path() + "')\r");
+  ASSERT_TRUE(session.wait_for_text("Hit any key to continue")) << joined(session.rows());
+  session.send("\x1a");
+  EXPECT_TRUE(session.wait_for_text("*DO YOU WANT HARDCOPY FOR THIS SESSION*?", 5s)) << joined(session.rows());
+  EXPECT_EQ(joined(session.rows()).find("Stopped"), std::string::npos) << joined(session.rows());
+}
+
+// A terminal that cannot place the cursor (an editor's shell buffer): the record of the run
+// as text, answered line by line on its keyboard, and not one escape sequence.
+TEST_F(TerminalSession, ADumbTerminalGetsTheTranscript) {
+  TestRun run;
+  FixtureBase().write_to(run.data);
+  PtySession session(run.data.path(), 25, 80, {}, {}, {}, "dumb");
+  ASSERT_TRUE(session.wait_for_text("Hit any key to continue ...")) << joined(session.rows());
+  session.send("\r");
+  ASSERT_TRUE(session.wait_for_text("*DO YOU WANT HARDCOPY FOR THIS SESSION*?")) << joined(session.rows());
+  session.send("n\r");
+  ASSERT_TRUE(session.wait_for_text("*INSTRUCTIONS IN THE USE OF THIS SYSTEM*?")) << joined(session.rows());
+  session.send("\x04");  // the end of the input there: *Break*
+  const auto status = session.wait_exit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_NE(session.output().find("*Break*"), std::string::npos) << session.output();
+  EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << ::testing::PrintToString(session.output());
+  EXPECT_TRUE(same_modes(session.modes_before(), session.modes_now()));
 }
 
 TEST_F(TerminalSession, AResizeRedrawsTheWholeScreen) {

@@ -164,7 +164,8 @@ TEST(Window, AScoreFarBelowRisesUntilItReachesTheWindow) {
 TEST(Window, AWideSpreadStopsWithTheHighestInTheWindow) {
   ScoreTable t = table_of_scores({-200.0f, 10.0f});
   shift_into_window(t, 2);
-  // Up by 4 until 10 has passed 80 (at 82, after 18 steps), then the turn: down to 78.
+  // Species 1 asks first: up by 4 until -200 reaches -80 (30 steps, 10 is then at 130), then
+  // the turn: down until 130 lies in the window, at 78.
   EXPECT_EQ(t[2].score, 78.0f);
   EXPECT_EQ(t[1].score, -132.0f);
 }

@@ -10,6 +10,7 @@
 #include "console/key.hpp"
 #include "console/keyboard.hpp"
 #include "support/fake_printer.hpp"
+#include "support/console_rig.hpp"
 #include "support/virtual_terminal.hpp"
 
 namespace taviro::testing {
@@ -34,28 +35,10 @@ inline Keys times(int count, const Keys& keys) {
   return all;
 }
 
-// A row of the screen as it is expected: the text, blank-filled to 80 columns.
-inline std::string row_of(std::string_view text) {
-  std::string row(text);
-  row.resize(80, ' ');
-  return row;
-}
-
-struct KeyboardBench {
-  VirtualTerminal terminal;
-  FixedClock clock{LocalTime{1990, 3, 7, 14, 5, 9, 0}};
-  FakePrinter printer;
-  Console console{terminal, clock, printer};
-  Keyboard keyboard{console, terminal};
-
-  KeyboardBench() { console.set_up_screen(); }
-
+struct KeyboardBench : ConsoleRig {
   void script(const Keys& keys) {
     for (const Key& key : keys) terminal.press(key);
   }
-  // The console's own screen (what the terminal would be shown next).
-  std::vector<std::string> rows() const { return screen_rows(console.screen()); }
-  std::string row(int r) const { return rows()[static_cast<std::size_t>(r - 1)]; }
 };
 
 }  // namespace taviro::testing

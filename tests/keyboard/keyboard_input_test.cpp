@@ -29,7 +29,7 @@ TEST_F(PromptedInput, TextItemBetweenBlanks) {
   terminal.line("  +  ");
   question();
   EXPECT_EQ(keyboard.input_text(), "+");
-  EXPECT_EQ(row(1), row_of("*STRAIN* ?   +  "));
+  EXPECT_EQ(row(1), full_row("*STRAIN* ?   +  "));
   EXPECT_EQ(console.screen().cursor_row(), 2);
   EXPECT_EQ(console.screen().cursor_column(), 1);
   EXPECT_FALSE(console.screen().cursor_visible());
@@ -44,39 +44,39 @@ TEST_F(PromptedInput, EmptyLineGivesEmptyTextAndZero) {
   terminal.enter().enter();
   EXPECT_EQ(keyboard.input_text(), "");
   EXPECT_EQ(keyboard.input_number(), 0.0f);
-  EXPECT_EQ(row(1), row_of("?"));
-  EXPECT_EQ(row(2), row_of("?"));
+  EXPECT_EQ(row(1), full_row("?"));
+  EXPECT_EQ(row(2), full_row("?"));
 }
 
 TEST_F(PromptedInput, RefusedLineIsAskedAgain) {
   terminal.line("+,-").line("-");
   question();
   EXPECT_EQ(keyboard.input_text(), "-");
-  EXPECT_EQ(row(1), row_of("*STRAIN* ? +,-"));
-  EXPECT_EQ(row(2), row_of(""));
-  EXPECT_EQ(row(3), row_of("Redo from start"));
-  EXPECT_EQ(row(4), row_of("? -"));
-  EXPECT_EQ(row(5), row_of(""));
+  EXPECT_EQ(row(1), full_row("*STRAIN* ? +,-"));
+  EXPECT_EQ(row(2), full_row(""));
+  EXPECT_EQ(row(3), full_row("Redo from start"));
+  EXPECT_EQ(row(4), full_row("? -"));
+  EXPECT_EQ(row(5), full_row(""));
   EXPECT_EQ(console.screen().cursor_row(), 5);
 }
 
 TEST_F(PromptedInput, NumberFollowedByLettersIsRefused) {
   terminal.line("12abc").line("12");
   EXPECT_EQ(keyboard.input_number(), 12.0f);
-  EXPECT_EQ(row(1), row_of("? 12abc"));
-  EXPECT_EQ(row(2), row_of(""));
-  EXPECT_EQ(row(3), row_of("Redo from start"));
-  EXPECT_EQ(row(4), row_of("? 12"));
+  EXPECT_EQ(row(1), full_row("? 12abc"));
+  EXPECT_EQ(row(2), full_row(""));
+  EXPECT_EQ(row(3), full_row("Redo from start"));
+  EXPECT_EQ(row(4), full_row("? 12"));
 }
 
 TEST_F(PromptedInput, NumberTooLargeShowsOverflow) {
   terminal.line("1E39").line("7");
   EXPECT_EQ(keyboard.input_number(), 7.0f);
-  EXPECT_EQ(row(1), row_of("? 1E39"));
-  EXPECT_EQ(row(2), row_of(""));
-  EXPECT_EQ(row(3), row_of("Overflow"));
-  EXPECT_EQ(row(4), row_of("Redo from start"));
-  EXPECT_EQ(row(5), row_of("? 7"));
+  EXPECT_EQ(row(1), full_row("? 1E39"));
+  EXPECT_EQ(row(2), full_row(""));
+  EXPECT_EQ(row(3), full_row("Overflow"));
+  EXPECT_EQ(row(4), full_row("Redo from start"));
+  EXPECT_EQ(row(5), full_row("? 7"));
 }
 
 TEST_F(PromptedInput, NumberForms) {
@@ -91,9 +91,9 @@ TEST_F(PromptedInput, EntryStartingOnAFullLineBeginsTheNextRow) {
   console.print(std::string(78, '.'), Ending::no_break);
   script(typed("ab") + extended(scan::home) + typed("X\n"));
   EXPECT_EQ(keyboard.input_text(), "Xb");
-  EXPECT_EQ(row(1), row_of(std::string(78, '.') + "? "));
-  EXPECT_EQ(row(2), row_of("Xb"));
-  EXPECT_EQ(row(3), row_of(""));
+  EXPECT_EQ(row(1), full_row(std::string(78, '.') + "? "));
+  EXPECT_EQ(row(2), full_row("Xb"));
+  EXPECT_EQ(row(3), full_row(""));
   // Enter was pressed on the X: the line end goes from there to the next row.
   EXPECT_EQ(console.screen().cursor_row(), 3);
 }
@@ -122,7 +122,7 @@ TEST_F(PromptedInput, CtrlBreakAndCtrlCInTheEditorBreakAfterTheTypedText) {
     KeyboardBench bench;
     bench.script(typed("ab") + breaking + typed("cd\n"));
     expect_break([&] { bench.keyboard.input_text(); });
-    EXPECT_EQ(bench.row(1), row_of("? ab"));
+    EXPECT_EQ(bench.row(1), full_row("? ab"));
     EXPECT_EQ(bench.console.screen().cursor_column(), 5);  // "*Break*" follows the entry
     EXPECT_FALSE(bench.console.screen().cursor_visible());
   }
@@ -146,7 +146,7 @@ TEST_F(WholeLineInput, KeepsTheLineExactlyAndNoLineEnd) {
   terminal.line("  +,\"-\", 0  ");
   console.print("RESULTS ", Ending::no_break);
   EXPECT_EQ(keyboard.input_line(), "  +,\"-\", 0  ");
-  EXPECT_EQ(row(1), row_of("RESULTS   +,\"-\", 0"));
+  EXPECT_EQ(row(1), full_row("RESULTS   +,\"-\", 0"));
   EXPECT_EQ(console.screen().cursor_row(), 1);
   EXPECT_EQ(console.screen().cursor_column(), 21);
   terminal.enter();
@@ -163,7 +163,7 @@ TEST_F(KeyReads, OneKeyReadGivesCodeZeroForExtendedKeys) {
   EXPECT_EQ(keyboard.read_key(), '\0');  // Ctrl+PrtSc: nothing more is delivered for it
   EXPECT_EQ(keyboard.read_key(), 'Y');
   EXPECT_FALSE(console.screen().cursor_visible());
-  EXPECT_EQ(row(1), row_of(""));
+  EXPECT_EQ(row(1), full_row(""));
 }
 
 TEST_F(KeyReads, OneKeyReadLeavesTheFlagsForTheNextCheckPoint) {

@@ -34,7 +34,7 @@ TEST_P(EditorKeys, EditTheEntry) {
   EXPECT_EQ(editor.cursor(), c.cursor);
   EXPECT_EQ(bench.terminal.bells(), c.bells);
   // The screen shows the entry from where it started, and the cursor at the editing position.
-  EXPECT_EQ(bench.row(1), cp437_to_utf8(row_of(c.text.substr(0, 80))));
+  EXPECT_EQ(bench.row(1), cp437_to_utf8(full_row(c.text.substr(0, 80))));
   EXPECT_EQ(bench.console.screen().cursor_column(), static_cast<int>(c.cursor % 80) + 1);
 }
 
@@ -114,14 +114,14 @@ TEST(LineEditor, TabBeyondTheLimitIsRefusedWhole) {
   for (const Key& key : typed(std::string(250, 'x')) + ctrl('I')) editor.feed(key);
   EXPECT_EQ(editor.text(), std::string(250, 'x'));
   EXPECT_EQ(bench.terminal.bells(), 1);
-  EXPECT_EQ(bench.row(4), row_of(std::string(10, 'x')));
-  EXPECT_EQ(bench.row(5), row_of(""));
+  EXPECT_EQ(bench.row(4), full_row(std::string(10, 'x')));
+  EXPECT_EQ(bench.row(5), full_row(""));
   EXPECT_EQ(bench.console.screen().cursor_row(), 4);
   EXPECT_EQ(bench.console.screen().cursor_column(), 11);
   // In overwrite mode the blanks replace characters and the entry does not grow: typed.
   for (const Key& key : extended(scan::home) + ctrl('I')) editor.feed(key);
   EXPECT_EQ(editor.text(), std::string(8, ' ') + std::string(242, 'x'));
-  EXPECT_EQ(bench.row(1), row_of(std::string(8, ' ') + std::string(72, 'x')));
+  EXPECT_EQ(bench.row(1), full_row(std::string(8, ' ') + std::string(72, 'x')));
   EXPECT_EQ(bench.terminal.bells(), 1);
   // In insert mode every blank lengthens it: refused. From 247 the one blank ends at 248: typed.
   for (const Key& key : extended(scan::insert) + ctrl('I')) editor.feed(key);
@@ -141,17 +141,17 @@ TEST(LineEditor, EntryWrapsAtColumn80AndFollowsTheScroll) {
   editor.start();
   // 20 characters from column 71: ten on row 24, the screen scrolls, ten on the new row 24.
   for (const Key& key : typed("abcdefghijklmnopqrst")) editor.feed(key);
-  EXPECT_EQ(bench.row(1), row_of("line 2"));
-  EXPECT_EQ(bench.row(23), row_of(std::string(70, '.') + "abcdefghij"));
-  EXPECT_EQ(bench.row(24), row_of("klmnopqrst"));
+  EXPECT_EQ(bench.row(1), full_row("line 2"));
+  EXPECT_EQ(bench.row(23), full_row(std::string(70, '.') + "abcdefghij"));
+  EXPECT_EQ(bench.row(24), full_row("klmnopqrst"));
   // Editing at the start finds the entry where it now stands.
   for (const Key& key : extended(scan::home) + typed("A") + extended(scan::end) + ctrl('H') + ctrl('H') +
                             extended(scan::home) + extended(scan::del)) {
     editor.feed(key);
   }
   EXPECT_EQ(editor.text(), "bcdefghijklmnopqr");
-  EXPECT_EQ(bench.row(23), row_of(std::string(70, '.') + "bcdefghijk"));
-  EXPECT_EQ(bench.row(24), row_of("lmnopqr"));
+  EXPECT_EQ(bench.row(23), full_row(std::string(70, '.') + "bcdefghijk"));
+  EXPECT_EQ(bench.row(24), full_row("lmnopqr"));
   EXPECT_EQ(console.screen().cursor_row(), 23);
   EXPECT_EQ(console.screen().cursor_column(), 71);
   // A position at the start of a row shows the cursor on that row.
@@ -172,7 +172,7 @@ TEST(LineEditor, EnterWritesTheEntryOnceMoreForTheEchoAndLeavesTheCursor) {
   EXPECT_EQ(editor.text(), "abX");
   EXPECT_EQ(bench.printer.printed(), "abX");
   EXPECT_EQ(bench.terminal.transcript(), "abX");
-  EXPECT_EQ(bench.row(1), row_of("abX"));
+  EXPECT_EQ(bench.row(1), full_row("abX"));
   EXPECT_EQ(console.screen().cursor_column(), 1);  // where Enter was pressed
 }
 
@@ -184,7 +184,7 @@ TEST(LineEditor, EntryOfExactly80CharactersLeavesTheLineFull) {
   editor.feed(Key::character(code::enter));
   EXPECT_EQ(bench.console.screen().cursor_row(), 1);
   EXPECT_EQ(bench.console.screen().cursor_column(), Screen::line_full);
-  EXPECT_EQ(bench.row(2), row_of(""));
+  EXPECT_EQ(bench.row(2), full_row(""));
 }
 
 TEST(LineEditor, CtrlTShowsAndHidesTheFunctionKeyLine) {
@@ -198,7 +198,7 @@ TEST(LineEditor, CtrlTShowsAndHidesTheFunctionKeyLine) {
   EXPECT_EQ(bench.row(25), "F1      F2      F3      F4      F5      F6      F7      F8      F9      F10     ");
   editor.feed(ctrl('T').front());
   EXPECT_FALSE(console.screen().function_key_line());
-  EXPECT_EQ(bench.row(25), row_of("Q"));
+  EXPECT_EQ(bench.row(25), full_row("Q"));
   EXPECT_EQ(editor.text(), "");
 }
 

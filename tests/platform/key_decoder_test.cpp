@@ -90,6 +90,21 @@ TEST(KeyDecoder, SequencesOfTheKeyTable) {
   EXPECT_EQ(show(decode(std::string_view("\0", 1))), show({ext(3)}));  // Ctrl+@, code 0 and 3
 }
 
+// A keypad left in application mode by an earlier program: its keys still type what is on
+// them, Shift or Ctrl held or not.
+TEST(KeyDecoder, TheKeypadInApplicationModeTypesItsCharacters) {
+  std::string typed;
+  for (const char* bytes : {"\x1bOp", "\x1bOq", "\x1bOr", "\x1bOs", "\x1bOt", "\x1bOu", "\x1bOv", "\x1bOw",
+                            "\x1bOx", "\x1bOy", "\x1bOk", "\x1bOm", "\x1bOj", "\x1bOo", "\x1bOn", "\x1bOl",
+                            "\x1bOX", "\x1bO ", "\x1bO2k", "\x1bO5m"}) {
+    const auto keys = decode(bytes);
+    ASSERT_EQ(keys.size(), 1u) << testing::PrintToString(std::string(bytes));
+    ASSERT_TRUE(keys[0].is_character()) << testing::PrintToString(std::string(bytes));
+    typed += static_cast<char>(keys[0].code);
+  }
+  EXPECT_EQ(typed, "0123456789+-*/.,= +-");
+}
+
 TEST(KeyDecoder, EveryXtermModifierOfOneKey) {
   // Modifier parameter 2 Shift, 3 Alt, 4 Alt+Shift, 5 Ctrl, 6 Ctrl+Shift, 7 Ctrl+Alt, 8 all,
   // 9 Meta: Alt wins over Ctrl, Ctrl over Shift, Shift leaves Left as it is.

@@ -61,6 +61,18 @@ TEST(KeyInput, ARefusedCharacterIsReportedAtOnceAndTheEndEndsTheStream) {
   EXPECT_EQ(input.next(milliseconds{0}).status, KeyInput::Status::end_of_input);
 }
 
+TEST(KeyInput, ADescriptorThatIsNotOpenIsAnInputThatHasEnded) {
+  int closed = -1;
+  {
+    Pipe pipe;
+    closed = pipe.fds[0];
+  }
+  KeyInput input(closed, KeyDecoder::Mode::stream);
+  // Bounded: a descriptor poll calls invalid must not make the wait run out its time (or, with
+  // no time given, spin for ever).
+  EXPECT_EQ(input.next(milliseconds{500}).status, KeyInput::Status::end_of_input);
+}
+
 TEST(KeyInput, AWakeDescriptorEndsTheWait) {
   Pipe keys, wake;
   KeyInput input(keys.fds[0], KeyDecoder::Mode::terminal);

@@ -13,11 +13,6 @@ namespace {
 
 const std::string blank_row(80, ' ');
 
-std::string padded(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
-
 // Keys up to the strain number, every question answered with the given key.
 void start_keys(VirtualTerminal& terminal, char answer = 'n', char vertical = 'n') {
   terminal.type("x");                       // the notice screen's wait
@@ -69,22 +64,22 @@ TEST_F(DriverRun, StartOfRunWithEveryQuestionAnsweredNo) {
   run.run();
   const auto rows = run.terminal.snapshot_rows("strain");
   const std::vector<std::string> expected = {
-      padded("                              T A V I R O"),
-      padded("              ** IDENTIFICATION OF GRAM NEGATIVE NON-ENTERICS  **"),
+      full_row("                              T A V I R O"),
+      full_row("              ** IDENTIFICATION OF GRAM NEGATIVE NON-ENTERICS  **"),
       blank_row,
-      padded("*DO YOU WANT HARDCOPY FOR THIS SESSION*?"),
+      full_row("*DO YOU WANT HARDCOPY FOR THIS SESSION*?"),
       blank_row,
-      padded("*INSTRUCTIONS IN THE USE OF THIS SYSTEM*? "),
+      full_row("*INSTRUCTIONS IN THE USE OF THIS SYSTEM*? "),
       blank_row,
-      padded("*ONE MOMENT, LOADING DATA BASES*"),
+      full_row("*ONE MOMENT, LOADING DATA BASES*"),
       blank_row,
-      padded("*WOULD YOU LIKE A LIST OF 61 SPECIES IN DATA BASE*? "),
+      full_row("*WOULD YOU LIKE A LIST OF 61 SPECIES IN DATA BASE*? "),
       blank_row,
-      padded("*WOULD YOU LIKE AN EVALUATION OF YOUR MISSING TESTS*? "),
+      full_row("*WOULD YOU LIKE AN EVALUATION OF YOUR MISSING TESTS*? "),
       blank_row,
-      padded("*DO YOU WISH TESTS PRINTED VERTICALLY*? "),
+      full_row("*DO YOU WISH TESTS PRINTED VERTICALLY*? "),
       blank_row,
-      padded("*WHAT IS YOUR STRAIN NUMBER* ? "),
+      full_row("*WHAT IS YOUR STRAIN NUMBER* ? "),
   };
   for (std::size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(rows[r], expected[r]) << "row " << r + 1;
   for (std::size_t r = expected.size(); r < 25; ++r) EXPECT_EQ(rows[r], blank_row) << "row " << r + 1;
@@ -126,12 +121,12 @@ TEST_F(DriverRun, SeparatorStartsBelowTheQuestionAndLeadsToTheHardcopyQuestion) 
   const auto rows = run.terminal.snapshot_rows("next strain");
   const int question = last_row_starting(rows, "*ANOTHER ISOLATE IDENTIFICATION*?");
   ASSERT_GE(question, 0);
-  EXPECT_EQ(rows[question], padded("*ANOTHER ISOLATE IDENTIFICATION*?"));
-  EXPECT_EQ(rows[question + 1], padded(std::string(65, '*')));
+  EXPECT_EQ(rows[question], full_row("*ANOTHER ISOLATE IDENTIFICATION*?"));
+  EXPECT_EQ(rows[question + 1], full_row(std::string(65, '*')));
   EXPECT_EQ(rows[question + 2], blank_row);
-  EXPECT_EQ(rows[question + 3], padded("*DO YOU WANT HARDCOPY FOR THIS SESSION*?"));
+  EXPECT_EQ(rows[question + 3], full_row("*DO YOU WANT HARDCOPY FOR THIS SESSION*?"));
   EXPECT_EQ(rows[question + 4], blank_row);
-  EXPECT_EQ(rows[question + 5], padded("*WHAT IS YOUR STRAIN NUMBER* ? "));
+  EXPECT_EQ(rows[question + 5], full_row("*WHAT IS YOUR STRAIN NUMBER* ? "));
 }
 
 TEST_F(DriverRun, ClosingLineStandsDirectlyBelowTheQuestion) {
@@ -142,9 +137,9 @@ TEST_F(DriverRun, ClosingLineStandsDirectlyBelowTheQuestion) {
   const auto rows = run.terminal.rows();
   const int closing = last_row_starting(rows, std::string(25, ' ') + "PERFORMED ON ");
   ASSERT_GE(closing, 1);
-  EXPECT_EQ(rows[closing - 1], padded("*ANOTHER ISOLATE IDENTIFICATION*?"));
+  EXPECT_EQ(rows[closing - 1], full_row("*ANOTHER ISOLATE IDENTIFICATION*?"));
   // PERFORMED ON in 26-38, the date in 39-48, blanks in 49-56, the time in 57-64.
-  EXPECT_EQ(rows[closing], padded(std::string(25, ' ') + "PERFORMED ON 03-07-1990        14:05:09"));
+  EXPECT_EQ(rows[closing], full_row(std::string(25, ' ') + "PERFORMED ON 03-07-1990        14:05:09"));
   EXPECT_EQ(run.terminal.screen().cursor_row(), closing + 2);
   EXPECT_EQ(run.terminal.screen().cursor_column(), 1);
   EXPECT_EQ(run.exit_status, 0);
@@ -174,7 +169,7 @@ TEST_F(DriverRun, CompletionLineShowsTheStrainNumberWhole) {
     const int completion = last_row_starting(rows, prefix);
     ASSERT_GE(completion, 0) << c.strain;
     for (std::size_t i = 0; i < c.lines.size(); ++i)
-      EXPECT_EQ(rows[completion + i], padded(c.lines[i])) << c.strain;
+      EXPECT_EQ(rows[completion + i], full_row(c.lines[i])) << c.strain;
   }
 }
 

@@ -8,20 +8,13 @@
 #include "console/keyboard.hpp"
 #include "identify/session.hpp"
 #include "support/fake_printer.hpp"
+#include "support/console_rig.hpp"
 #include "support/virtual_terminal.hpp"
 
 namespace taviro::testing {
 
-struct ScreenSession {
-  VirtualTerminal terminal;
-  FixedClock clock{LocalTime{1990, 3, 7, 14, 5, 9, 0}};
-  FakePrinter printer;
-  Console console{terminal, clock, printer};
-  Keyboard keyboard{console, terminal};
+struct ScreenSession : ConsoleRig {
   Session session{console, keyboard, printer};
-
-  // The 25 rows as the console holds them now, UTF-8, 80 glyphs each.
-  std::vector<std::string> rows() const { return screen_rows(console.screen()); }
 };
 
 // A row as the screen shows it: the text, filled out with blanks to 80 columns.

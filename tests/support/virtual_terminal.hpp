@@ -94,4 +94,10 @@ class VirtualTerminal final : public Terminal {
 // Rows of a screen as UTF-8 text, 80 glyphs each.
 std::vector<std::string> screen_rows(const Screen& screen);
 
+// A row as it must stand: the text, filled out with blanks to 80 columns.
+inline std::string full_row(std::string text) {
+  text.resize(Screen::columns, ' ');
+  return text;
+}
+
 }  // namespace taviro::testing
