@@ -51,8 +51,9 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t ch) {
   return std::nullopt;
 }
 
-void append_utf8(std::string& out, std::uint8_t code) {
-  const char32_t ch = glyphs[code];
+void append_utf8(std::string& out, std::uint8_t code) { append_utf8(out, glyphs[code]); }
+
+void append_utf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);
   } else if (ch < 0x800) {

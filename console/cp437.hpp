@@ -14,6 +14,8 @@ char32_t cp437_to_unicode(std::uint8_t code);
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 // Appends the UTF-8 form of one code page 437 character.
 void append_utf8(std::string& out, std::uint8_t code);
+// Appends the UTF-8 form of a Unicode character of the basic plane.
+void append_utf8(std::string& out, char32_t ch);
 std::string cp437_to_utf8(std::string_view text);
 
 }  // namespace taviro

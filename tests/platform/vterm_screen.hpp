@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.hpp"
+
 namespace taviro::testing {
 
 class VtermScreen {
@@ -34,7 +36,7 @@ class VtermScreen {
     for (int c = 0; c < columns; ++c) {
       VTermScreenCell cell{};
       vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
-      append(text, cell.chars[0] ? cell.chars[0] : U' ');
+      append_utf8(text, static_cast<char32_t>(cell.chars[0] ? cell.chars[0] : U' '));
     }
     return text;
   }
@@ -65,18 +67,6 @@ class VtermScreen {
   static int on_bell(void* user) {
     ++static_cast<VtermScreen*>(user)->bells_;
     return 1;
-  }
-  static void append(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-      out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      out += static_cast<char>(0xC0 | (ch >> 6));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (ch >> 12));
-      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
   }
 
   int rows_, columns_;
