@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.hpp"
@@ -35,6 +36,7 @@ struct FileSet {
   std::vector<float> values;
   std::optional<std::size_t> first_overflow;  // the index of the first number too large
   bool known = true;                          // the items above are what loading must give
+  bool blank_after_last_number = false;       // the last number ended in a blank alone
 };
 
 std::string separator(FuzzInput& in) {
@@ -90,11 +92,16 @@ void add_number(FuzzInput& in, FileSet& files) {
   const NumberForm& form = b < 200 ? number_forms[b % 3] : number_forms[b % std::size(number_forms)];
   if (form.overflow && !files.first_overflow) files.first_overflow = files.values.size();
   files.values.push_back(form.value);
+  // An empty field is an item only when a comma ends it; after a number that ended in a blank
+  // alone, the first comma would still belong to that number.
+  const bool empty = *form.text == '\0';
+  if (empty && files.blank_after_last_number) files.reactions += ',';
   files.reactions += form.text;
   static const char* const forms[] = {",", " ", "\r\n", "  ,  ", " \r\n"};
   const std::uint8_t s = in.byte() % 16;
-  // An empty field needs a comma after it, or it would not be an item at all.
-  files.reactions += *form.text == '\0' ? "," : forms[s < 5 ? s : 0];
+  const char* const separator = empty ? "," : forms[s < 5 ? s : 0];
+  files.reactions += separator;
+  files.blank_after_last_number = std::string_view(separator) == " ";
 }
 
 FileSet build_files(FuzzInput& in, bool raw) {
