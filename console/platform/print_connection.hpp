@@ -8,7 +8,9 @@
 
 namespace taviro {
 
-// The longest any one request waits for the print service to answer or to take more data.
+// The longest any one request waits for the print service to answer or to take more data. The
+// client library adds up to a second of its own, waiting for the server's "100 Continue", so a
+// read of a server that never answers takes six to seven seconds in all.
 inline constexpr int print_service_timeout_seconds = 5;
 // The longest the connection itself may take to be made.
 inline constexpr int print_service_connect_milliseconds = 3000;
