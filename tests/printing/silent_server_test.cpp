@@ -21,11 +21,11 @@ namespace {
 // Runs the call on a thread of its own; false when it has not returned by a generous deadline
 // (the thread is then left to itself, with the state the call shares).
 bool returns(std::function<void()> call) {
-  std::promise<void> finished;
-  std::future<void> done = finished.get_future();
-  std::thread worker([&finished, call = std::move(call)] {
+  auto finished = std::make_shared<std::promise<void>>();
+  std::future<void> done = finished->get_future();
+  std::thread worker([finished, call = std::move(call)] {
     call();
-    finished.set_value();
+    finished->set_value();
   });
   if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     worker.detach();
