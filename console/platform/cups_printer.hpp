@@ -6,6 +6,10 @@
 // default destination, and 0 (no adapter) when it names none or does not answer. The status
 // byte is drawn from the destination's state (see print_status.hpp).
 //
+// Every request goes on a connection of its own that gives up when the server has not answered
+// within print_service_timeout_seconds (print_connection.hpp): a server that takes the
+// connection and then says nothing holds the program up for about that long, not more.
+//
 // The echo opens on its first character: the default destination is looked up and checked,
 // and a fault then ends the run at the line of that print. The session's characters are kept,
 // in order, as UTF-8 plain text, and go to the destination as one job, titled with the program

@@ -39,6 +39,9 @@ bool stops_printing(const Reason& reason) {
 // |   jobs, or any other reason that stops printing             |      |                        |
 // | idle or printing, and accepting jobs                        | 0x80 | (ready)                |
 //
+// A print service that cannot be reached, or does not answer in time, gives no queue state at
+// all; what the printer reads then is in the table of cups_printer.cpp.
+//
 // Reasons given as warnings or reports ("toner-low-warning") do not stop the queue. The
 // service's own bookkeeping reasons ("none", "cups-..." names) and the passing
 // "connecting-to-device" of a network printer are ignored.

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
 #include <memory>
 #include <thread>
 
@@ -23,6 +27,26 @@ TEST_F(CupsPrinterTest, ADefaultDestinationIsAnAdapterAtTheFirstParallelPort) {
   server().make_default(queue());
   EXPECT_EQ(printer.port_address(), 0x378);
   EXPECT_EQ(printer.status_register(), 0x80);
+}
+
+// The user's lpoptions default comes before the server's; one that names no queue is no
+// adapter. The reads run on a thread of their own, whose print client reads HOME afresh.
+TEST_F(CupsPrinterTest, TheUsersDefaultComesFirst) {
+  server().make_default(queue());
+  const std::string own = fresh_queue();
+  server().disable(own);  // tells the two apart: the server's default is ready
+  const std::filesystem::path options = std::filesystem::path(std::getenv("HOME")) / ".cups";
+  std::filesystem::create_directories(options);
+  for (const auto& [name, port, status] :
+       {std::tuple<std::string, int, int>{own, 0x378, 0x00}, {"ghost", 0, 0xA0}}) {
+    std::ofstream(options / "lpoptions") << "Default " << name << "\n";
+    std::thread([&] {
+      CupsPrinter printer;
+      EXPECT_EQ(printer.port_address(), port) << name;
+      EXPECT_EQ(printer.status_register(), status) << name;
+    }).join();
+  }
+  std::filesystem::remove_all(options);
 }
 
 TEST_F(CupsPrinterTest, QueuesThatWillNotPrintReadAsNotReady) {
