@@ -3,7 +3,8 @@
 // consistent: exit status 0 and the terminal given back, and either the normal end (nothing on
 // the standard output, the closing line on the screen), the break report, or the report of a
 // failure that a data base or an answer can cause ("Input past end of file", "Overflow",
-// "Illegal function call", "Subscript out of range") in its exact form. Every screen shown is
+// "Illegal function call") in its exact form. "Subscript out of range" is not among them: no
+// data base and no answer may lead outside a table, so that report is a finding. Every screen is
 // rendered by the VT renderer into a terminal emulator, which must end up showing the model's
 // last screen; the rendered bytes and the plain transcript never hold a control character.
 #include <cstdint>
@@ -76,7 +77,7 @@ std::optional<std::string_view> after_failure_report(std::string_view out) {
   if (!out.starts_with("\r\n")) return std::nullopt;
   out.remove_prefix(2);
   bool known = false;
-  for (std::string_view message : {input_past_end, overflow, illegal_function_call, subscript_out_of_range}) {
+  for (std::string_view message : {input_past_end, overflow, illegal_function_call}) {
     if (out.starts_with(message) && out.substr(message.size()).starts_with(" in line ")) {
       out.remove_prefix(message.size() + 9);
       known = true;
