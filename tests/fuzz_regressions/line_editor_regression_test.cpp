@@ -3,30 +3,17 @@
 
 #include <string>
 
-#include "console/console.hpp"
-#include "console/keyboard.hpp"
-#include "support/fake_printer.hpp"
-#include "support/virtual_terminal.hpp"
+#include "support/console_rig.hpp"
 
 namespace taviro::testing {
 namespace {
-
-struct KeyboardOnVirtualTerminal {
-  VirtualTerminal terminal;
-  FixedClock clock{LocalTime{1990, 3, 7, 14, 5, 9, 0}};
-  FakePrinter printer;
-  Console console{terminal, clock, printer};
-  Keyboard keyboard{console, terminal};
-
-  KeyboardOnVirtualTerminal() { console.set_up_screen(); }
-};
 
 constexpr Key ctrl_t = Key::character(20);
 
 // The function-key line shown during one entry and hidden during a later one gives row 25
 // back as it was (blank here), not as cells of code 0.
 TEST(LineEditorRegression, FunctionKeyLineHiddenInALaterEntryGivesRow25Back) {
-  KeyboardOnVirtualTerminal bench;
+  ConsoleRig bench;
   bench.terminal.press(ctrl_t).type("a").enter();
   bench.terminal.press(ctrl_t).enter();
   EXPECT_EQ(bench.keyboard.input_text(""), "a");
