@@ -13,8 +13,13 @@ namespace {
 
 constexpr int width = Screen::columns;
 
+// Blanks are written as one text, as any run of characters is: the screen, the record and the
+// echo get what as many single blanks would give them. A count is always less than a line.
 void write_blanks(Console& console, int count) {
-  for (int i = 0; i < count; ++i) console.write_char(' ');
+  static constexpr std::string_view line_of_blanks =
+      "                                                                                ";
+  static_assert(line_of_blanks.size() == width);
+  if (count > 0) console.write_text(line_of_blanks.substr(0, static_cast<std::size_t>(count < width ? count : width)));
 }
 
 void print_item(Console& console, std::string_view text) {

@@ -48,6 +48,7 @@ class LineReader {
 
 ItemParse parse_items(std::string_view line, std::span<const ItemKind> kinds) {
   ItemParse parse;
+  parse.items.reserve(kinds.size());
   if (line.empty()) {
     // An empty line is accepted: "" for every text asked for, 0 for every number.
     for (ItemKind kind : kinds) {

@@ -61,8 +61,7 @@ void Keyboard::watch(const Key& key) {
 
 // The keys a live keyboard has ready. The look stops at a pause, so that the key typed after
 // Ctrl+NumLock is the one that ends it rather than a key for the queue.
-void Keyboard::take_ready_keys() {
-  if (!terminal_.live_keyboard()) return;
+void Keyboard::take_live_keys() {
   while (!pause_pending_) {
     const KeyWait wait = terminal_.read_key(std::chrono::milliseconds{0});
     if (wait.status != KeyWait::Status::key) return;
@@ -70,16 +69,19 @@ void Keyboard::take_ready_keys() {
   }
 }
 
-void Keyboard::end_on_signal() {
-  if (const int signal_number = terminal_.ending_signal()) {
-    discard_waiting_keys();
-    throw RunFailure::ending_signal(signal_number);
-  }
+void Keyboard::end_by_signal(int signal_number) {
+  discard_waiting_keys();
+  throw RunFailure::ending_signal(signal_number);
 }
 
 void Keyboard::check_point() {
   end_on_signal();
   take_ready_keys();
+  // Nearly every check point finds nothing to do.
+  if (echo_toggle_pending_ || break_pending_ || pause_pending_) apply_pending_flags();
+}
+
+void Keyboard::apply_pending_flags() {
   for (;;) {
     if (echo_toggle_pending_) {
       echo_toggle_pending_ = false;

@@ -57,11 +57,19 @@ class Keyboard {
  private:
   // An ending signal recorded by the terminal ends the run, at a check point or in any wait
   // (the one-key read included, which applies no flags).
-  void end_on_signal();
+  void end_on_signal() {
+    if (const int signal_number = terminal_.ending_signal()) end_by_signal(signal_number);
+  }
+  [[noreturn]] void end_by_signal(int signal_number);
   // The watcher: marks flags for the special keys and queues every other key.
   void watch(const Key& key);
   // A live keyboard's keys that are ready, through the watcher; nothing is applied.
-  void take_ready_keys();
+  void take_ready_keys() {
+    if (terminal_.live_keyboard()) take_live_keys();
+  }
+  void take_live_keys();
+  // The echo toggle, break and pause marked by the watcher, in that order.
+  void apply_pending_flags();
   // Waits for the terminal to deliver one key into the watcher; a closed key stream ends the
   // run as a break.
   void wait_for_terminal();

@@ -172,7 +172,8 @@ bool LineEditor::type(std::uint8_t ch) {
     text_[cursor_] = static_cast<char>(ch);
   } else {
     if (text_.size() >= max_length) return false;
-    text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(cursor_), static_cast<char>(ch));
+    if (cursor_ == text_.size()) text_.push_back(static_cast<char>(ch));  // typing at the end
+    else text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(cursor_), static_cast<char>(ch));
   }
   ++cursor_;
   redraw(from);

@@ -44,6 +44,9 @@ class KeyInput {
   // The next key, waiting at most timeout (0 only takes what has arrived; nullopt waits as long
   // as it takes). Returns early with Status::woken when wake_fd (if not -1) becomes readable.
   Result next(std::optional<std::chrono::milliseconds> timeout, int wake_fd = -1);
+  // The next key already read and decoded, without looking at the descriptor: what next()
+  // returns first when there is one.
+  std::optional<Key> take_decoded_key() { return decoder_.next_key(); }
   bool ended() const { return ended_; }
   // Whether something already read waits to be taken (a key, a refusal, the end).
   bool has_waiting() const { return ended_ || decoder_.has_key() || decoder_.has_refusals(); }

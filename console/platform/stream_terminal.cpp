@@ -58,6 +58,7 @@ void StreamTerminal::present(const Screen& screen) {
 }
 
 void StreamTerminal::apply_signals() {
+  if (!signals_.any_recorded()) return;
   if (signals_.ending_signal()) return;  // the run ends: no stop, no redraw
   if (signals_.take_stop()) {
     // Ctrl+Z on the terminal the answers are typed on, or SIGTSTP: the run stops as any
@@ -115,17 +116,24 @@ bool StreamTerminal::skip_rest_of_line() {
   return true;
 }
 
+KeyWait StreamTerminal::delivered(const Key& key) {
+  // A wait for one key takes its line whole.
+  if (!line_entry_ && !(key == Key::character(code::enter))) rest_of_line_taken_ = false;
+  return KeyWait{KeyWait::Status::key, key};
+}
+
 KeyWait StreamTerminal::read_key(std::optional<std::chrono::milliseconds> timeout) {
   // Nothing is typed ahead in a stream: a look without waiting finds no key.
   if (timeout && timeout->count() == 0) return KeyWait{KeyWait::Status::timeout, {}};
-  if (!skip_rest_of_line()) return KeyWait{KeyWait::Status::end_of_input, {}};
+  if (!rest_of_line_taken_ && !skip_rest_of_line()) return KeyWait{KeyWait::Status::end_of_input, {}};
+  // Most keys of a file of answers were read and decoded with the ones before them.
+  if (!signals_.ending_signal())
+    if (const auto key = input_.take_decoded_key()) return delivered(*key);
   for (;;) {
     const auto result = next_input(timeout);
     switch (result.status) {
       case KeyInput::Status::key:
-        // A wait for one key takes its line whole.
-        if (!line_entry_ && !(result.key == Key::character(code::enter))) rest_of_line_taken_ = false;
-        return KeyWait{KeyWait::Status::key, result.key};
+        return delivered(result.key);
       case KeyInput::Status::refused:
         if (draws_screen_) display_.bell();  // at once: no frame follows a refused key
         continue;

@@ -86,6 +86,8 @@ class StreamTerminal final : public Terminal {
   void redraw_measured();
   // The next key event from the input, the recorded signals applied while it waits.
   KeyInput::Result next_input(std::optional<std::chrono::milliseconds> timeout);
+  // A key for the program, and what a wait for one key takes with it.
+  KeyWait delivered(const Key& key);
   // Takes keys up to and including the next Enter; false when the input ends first.
   bool skip_rest_of_line();
 

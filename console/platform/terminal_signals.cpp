@@ -222,6 +222,10 @@ void SignalWatch::acknowledge() {
   if (state.wake_pipe[0] >= 0) drain_wake_pipe();
 }
 
+bool SignalWatch::any_recorded() const {
+  return state.stop != 0 || state.resumed != 0 || state.resized != 0 || state.ending != 0;
+}
+
 bool SignalWatch::take_stop() { return take(state.stop); }
 bool SignalWatch::take_continue() { return take(state.resumed); }
 bool SignalWatch::take_resize() { return take(state.resized); }

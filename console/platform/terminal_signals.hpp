@@ -42,6 +42,9 @@ class SignalWatch {
   // Empties the wake pipe once it woke a wait, before the flags are looked at, so that a signal
   // recorded meanwhile wakes the next wait again.
   void acknowledge();
+  // Whether a stop, continue, resize or ending signal is recorded and not yet taken: one look
+  // for the many times nothing came.
+  bool any_recorded() const;
   // The recorded signals, each taken once.
   bool take_stop();
   bool take_continue();

@@ -1,6 +1,7 @@
 #include "console/platform/transcript.hpp"
 
 #include "console/cp437.hpp"
+#include "console/printable_run.hpp"
 
 namespace taviro::platform {
 
@@ -11,18 +12,15 @@ void Transcript::put_glyph(std::uint8_t ch) {
 }
 
 void Transcript::put_text(std::string_view text) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto ch = static_cast<std::uint8_t>(text[i]);
-    if (ch >= 0x20 && ch < 0x7F) continue;
-    // The printable ASCII before it goes in as one piece.
-    pending_.append(text, start, i - start);
-    put_glyph(ch);
-    start = i + 1;
-  }
-  if (start < text.size()) {
-    pending_.append(text, start, text.size() - start);
-    line_has_text_ = true;
+  if (text.empty()) return;
+  line_has_text_ = true;
+  for (;;) {
+    // The printable ASCII goes in as one piece, each other character as its glyph.
+    const std::size_t run = printable_run(text);
+    pending_.append(text.data(), run);
+    if (run == text.size()) return;
+    put_glyph(static_cast<std::uint8_t>(text[run]));
+    text.remove_prefix(run + 1);
   }
 }
 

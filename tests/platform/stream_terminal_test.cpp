@@ -42,7 +42,16 @@ TEST(Transcript, PrintedTextLineEndsBreaksAndReports) {
 }
 
 TEST(Transcript, ATextIsTheSameAsItsCharactersOneByOne) {
-  const std::string texts[] = {"", "plain", "\xc9\xcd box \xbb", "\x01", "tail \xfe", "\xb0"};
+  std::vector<std::string> texts = {"", "plain", "\xc9\xcd box \xbb", "\x01", "tail \xfe", "\xb0"};
+  // Texts are looked at in words of four and eight characters: each byte at the edges of
+  // printable ASCII, at every place of texts of every length up to three words.
+  for (const char edge : {'\x00', '\x1f', ' ', '~', '\x7f', '\x80', '\xff'})
+    for (std::size_t length = 1; length <= 24; ++length)
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text = std::string("The quick brown fox jump").substr(0, length);
+        text[at] = edge;
+        texts.push_back(text);
+      }
   Transcript by_char;
   Transcript by_text;
   for (const std::string& text : texts) {
