@@ -62,6 +62,7 @@ void Console::check_point() {
 
 void Console::set_up_screen() {
   terminal_.open();
+  screen_.set_unseen(!terminal_.shows_screen());
   clear_screen();
   screen_.set_function_key_line(false);
   screen_.set_cursor_visible(false);

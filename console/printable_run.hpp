@@ -1,8 +1,8 @@
 #pragma once
-// How many of a text's first characters are printable ASCII (0x20 to 0x7E): nearly all the
-// program prints is, and such a run goes to a record or a terminal as the bytes themselves.
-// Eight characters are looked at a time, and a short text in two overlapping words: the record
-// of a session is megabytes of short texts.
+// The printable ASCII (0x20 to 0x7E) at the start of a text, copied out: nearly all the program
+// prints is such text, which goes to a record as the bytes themselves. Eight characters are
+// looked at and copied at a time, a short text in two overlapping words: the record of a
+// session is megabytes of short texts.
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -26,39 +26,46 @@ constexpr bool holds_unprintable(Word word) {
 }
 
 template <typename Word>
-bool holds_unprintable_at(const char* bytes) {
+Word copy_word(const char* from, char* to) {
   Word word;
-  std::memcpy(&word, bytes, sizeof word);
-  return holds_unprintable(word);
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+  return word;
 }
 
-inline std::size_t printable_run_bytewise(std::string_view text, std::size_t from) {
-  while (from < text.size() && is_printable_ascii(static_cast<std::uint8_t>(text[from]))) ++from;
+inline std::size_t copy_bytewise(std::string_view text, std::size_t from, char* out) {
+  while (from < text.size() && is_printable_ascii(static_cast<std::uint8_t>(text[from]))) {
+    out[from] = text[from];
+    ++from;
+  }
   return from;
 }
 
 }  // namespace printable_detail
 
-inline std::size_t printable_run(std::string_view text) {
+// Copies the printable ASCII at the start of text to out and returns how many characters that
+// is. out has room for the whole text; past the run it may have received more of the text,
+// for the caller to write over.
+inline std::size_t copy_printable_run(std::string_view text, char* out) {
   using namespace printable_detail;
   const std::size_t size = text.size();
-  const char* bytes = text.data();
+  const char* in = text.data();
   if (size >= 8) {
     std::size_t i = 0;
     for (; i + 8 <= size; i += 8)
-      if (holds_unprintable_at<std::uint64_t>(bytes + i)) return printable_run_bytewise(text, i);
+      if (holds_unprintable(copy_word<std::uint64_t>(in + i, out + i))) return copy_bytewise(text, i, out);
+    if (i == size) return size;
     // The last word overlaps the ones before it, which were all printable.
-    if (i < size && holds_unprintable_at<std::uint64_t>(bytes + size - 8))
-      return printable_run_bytewise(text, size - 8);
-    return size;
+    const auto last = copy_word<std::uint64_t>(in + size - 8, out + size - 8);
+    return holds_unprintable(last) ? copy_bytewise(text, size - 8, out) : size;
   }
   if (size >= 4) {
     // Two words of four, overlapping for fewer than eight characters.
-    if (holds_unprintable_at<std::uint32_t>(bytes)) return printable_run_bytewise(text, 0);
-    if (holds_unprintable_at<std::uint32_t>(bytes + size - 4)) return printable_run_bytewise(text, size - 4);
-    return size;
+    if (holds_unprintable(copy_word<std::uint32_t>(in, out))) return copy_bytewise(text, 0, out);
+    const auto last = copy_word<std::uint32_t>(in + size - 4, out + size - 4);
+    return holds_unprintable(last) ? copy_bytewise(text, size - 4, out) : size;
   }
-  return printable_run_bytewise(text, 0);
+  return copy_bytewise(text, 0, out);
 }
 
 }  // namespace taviro

@@ -27,8 +27,10 @@ std::size_t Screen::put_run(std::string_view text) {
   }
   const std::size_t room = static_cast<std::size_t>(line_full - column_);
   const std::size_t count = text.size() < room ? text.size() : room;
-  auto& row = cells_[stored_row(row_)];
-  for (std::size_t i = 0; i < count; ++i) row[column_ - 1 + i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
+  if (!unseen_) {
+    auto& row = cells_[stored_row(row_)];
+    for (std::size_t i = 0; i < count; ++i) row[column_ - 1 + i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
+  }
   column_ += static_cast<int>(count);
   return count;
 }
@@ -45,6 +47,10 @@ void Screen::line_end() {
 
 void Screen::scroll_viewport() {
   ++scroll_count_;
+  if (unseen_) {
+    top_ = top_ + 1 < viewport_rows ? top_ + 1 : 0;
+    return;
+  }
   RowChars& kept = scrolled_off_[scroll_count_ % kept_scrolled_rows];
   auto& leaving = cells_[top_];
   for (int c = 0; c < columns; ++c) kept[c] = leaving[c].ch;
@@ -67,7 +73,7 @@ void Screen::set_cursor(int row, int column) {
 
 void Screen::set_cell(int row, int column, std::uint8_t ch) {
   if (row < 1 || row > rows || column < 1 || column > columns) throw std::out_of_range("screen cell");
-  cells_[stored_row(row)][column - 1] = Cell{ch, attribute};
+  if (!unseen_) cells_[stored_row(row)][column - 1] = Cell{ch, attribute};
 }
 
 std::string Screen::row_text(int row) const {

@@ -38,7 +38,7 @@ class Screen {
   // Inline: every printed character comes this way.
   void put(std::uint8_t ch) {
     if (column_ == line_full) line_end();
-    cells_[stored_row(row_)][column_ - 1] = Cell{ch, attribute};
+    if (!unseen_) cells_[stored_row(row_)][column_ - 1] = Cell{ch, attribute};
     ++column_;
   }
   // The first characters of a text, each as put() writes it, up to the first that wraps or
@@ -52,6 +52,12 @@ class Screen {
   void set_cursor(int row, int column);
   // Writes a cell without moving the cursor (the function-key line, the line editor's redraw).
   void set_cell(int row, int column, std::uint8_t ch);
+
+  // A screen that nothing will ever show, as in a run whose record goes to a file or a pipe:
+  // the cursor, the wraps and the scrolls go on as ever, for the printing rules read them, but
+  // the cells are no longer written and the rows that scroll off no longer kept.
+  void set_unseen(bool unseen) { unseen_ = unseen; }
+  bool unseen() const { return unseen_; }
 
   bool cursor_visible() const { return cursor_visible_; }
   void set_cursor_visible(bool visible) { cursor_visible_ = visible; }
@@ -99,6 +105,7 @@ class Screen {
   bool cursor_visible_ = false;
   bool insert_shape_ = false;
   bool function_key_line_ = false;
+  bool unseen_ = false;
   std::uint64_t scroll_count_ = 0;
   std::uint64_t clear_count_ = 0;
   std::uint64_t scroll_count_at_clear_ = 0;

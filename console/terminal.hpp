@@ -42,6 +42,8 @@ class Terminal {
   // True for a live keyboard, whose keys typed ahead the watcher sees at every check point.
   // False for a stream of answers, whose keys arrive only when the program waits for one.
   virtual bool live_keyboard() const = 0;
+  // Whether anything ever shows the screen: not a stream whose output only keeps the record.
+  virtual bool shows_screen() const { return true; }
 
   // The printed text as a printer echo would receive it, whether the echo is on or not:
   // each printed character (code page 437), each line end other than the deferred wrap.

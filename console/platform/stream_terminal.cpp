@@ -98,7 +98,9 @@ KeyInput::Result StreamTerminal::next_input(std::optional<std::chrono::milliseco
 }
 
 void StreamTerminal::flush() {
-  if (!draws_screen_ && transcript_.size() > 0) write_all(out_fd_, transcript_.take());
+  if (draws_screen_ || transcript_.size() == 0) return;
+  write_all(out_fd_, transcript_.ready());
+  transcript_.clear();
 }
 
 void StreamTerminal::flush_full_block() {

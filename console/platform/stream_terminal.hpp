@@ -51,6 +51,7 @@ class StreamTerminal final : public Terminal {
   }
   KeyWait read_key(std::optional<std::chrono::milliseconds> timeout) override;
   bool live_keyboard() const override { return false; }
+  bool shows_screen() const override { return draws_screen_; }
   void transcript_char(std::uint8_t ch) override;
   void transcript_text(std::string_view text) override;
   void transcript_line_end() override;

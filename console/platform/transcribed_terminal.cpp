@@ -44,6 +44,9 @@ void TranscribedTerminal::report(std::string_view text) {
   flush();
 }
 
-void TranscribedTerminal::flush() { write_all(record_fd_, transcript_.take()); }
+void TranscribedTerminal::flush() {
+  write_all(record_fd_, transcript_.ready());
+  transcript_.clear();
+}
 
 }  // namespace taviro::platform

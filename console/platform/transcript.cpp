@@ -1,13 +1,31 @@
 #include "console/platform/transcript.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console/cp437.hpp"
 #include "console/printable_run.hpp"
 
 namespace taviro::platform {
 
+void Transcript::grow(std::size_t count) {
+  buffer_.resize(std::max(2 * buffer_.size(), used_ + count + 4096));
+}
+
+void Transcript::append(std::string_view bytes) {
+  room_for(bytes.size());
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
 void Transcript::put_glyph(std::uint8_t ch) {
-  if (glyphs_) pending_ += glyphs_->glyph(ch);
-  else append_utf8(pending_, ch);
+  if (glyphs_) {
+    append(glyphs_->glyph(ch));
+  } else {
+    std::string utf8;
+    append_utf8(utf8, ch);
+    append(utf8);
+  }
   line_has_text_ = true;
 }
 
@@ -16,8 +34,9 @@ void Transcript::put_text(std::string_view text) {
   line_has_text_ = true;
   for (;;) {
     // The printable ASCII goes in as one piece, each other character as its glyph.
-    const std::size_t run = printable_run(text);
-    pending_.append(text.data(), run);
+    room_for(text.size());
+    const std::size_t run = copy_printable_run(text, buffer_.data() + used_);
+    used_ += run;
     if (run == text.size()) return;
     put_glyph(static_cast<std::uint8_t>(text[run]));
     text.remove_prefix(run + 1);
@@ -25,7 +44,8 @@ void Transcript::put_text(std::string_view text) {
 }
 
 void Transcript::line_end() {
-  pending_ += '\n';
+  room_for(1);
+  buffer_[used_++] = '\n';
   line_has_text_ = false;
 }
 
@@ -50,10 +70,9 @@ void Transcript::report(std::string_view text) {
 void Transcript::finish() { line_break(); }
 
 std::string Transcript::take() {
-  std::string out;
-  out.swap(pending_);
-  pending_.reserve(out.capacity());  // the next block grows without copies
+  std::string out(ready());
+  clear();
   return out;
 }
 
-}  // namespace taviro::platform
+}  // namespace taviro

@@ -18,7 +18,8 @@ class Transcript {
   void put(std::uint8_t ch) {
     // Printable ASCII is its own glyph, and nearly all the text there is: no call for it.
     if (ch < 0x20 || ch >= 0x7F) return put_glyph(ch);
-    pending_ += static_cast<char>(ch);
+    room_for(1);
+    buffer_[used_++] = static_cast<char>(ch);
     line_has_text_ = true;
   }
   // The characters of a text, each as put() takes it.
@@ -37,13 +38,23 @@ class Transcript {
 
   // The bytes ready to be written, taken once.
   std::string take();
+  // The same without a copy: the bytes ready, valid until the next change, and then their end.
+  std::string_view ready() const { return std::string_view(buffer_.data(), used_); }
+  void clear() { used_ = 0; }
   // How many bytes are ready.
-  std::size_t size() const { return pending_.size(); }
+  std::size_t size() const { return used_; }
 
  private:
   void put_glyph(std::uint8_t ch);
+  void append(std::string_view bytes);
+  // Room for count more bytes: the buffer grows to the largest block and stays that size.
+  void room_for(std::size_t count) {
+    if (used_ + count > buffer_.size()) grow(count);
+  }
+  void grow(std::size_t count);
 
-  std::string pending_;
+  std::string buffer_;  // its first used_ bytes are the record waiting; the rest is room
+  std::size_t used_ = 0;
   bool line_has_text_ = false;
   std::optional<GlyphTable> glyphs_;
 };
