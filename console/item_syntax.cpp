@@ -46,37 +46,43 @@ class LineReader {
 
 }  // namespace
 
-ItemParse parse_items(std::string_view line, std::span<const ItemKind> kinds) {
-  ItemParse parse;
-  parse.items.reserve(kinds.size());
+ItemParse::Status parse_items_into(std::string_view line, std::span<const ItemKind> kinds, std::vector<Item>& items) {
+  items.clear();
   if (line.empty()) {
     // An empty line is accepted: "" for every text asked for, 0 for every number.
     for (ItemKind kind : kinds) {
       if (kind == ItemKind::text) {
-        parse.items.emplace_back(std::string());
+        items.emplace_back(std::string());
       } else {
-        parse.items.emplace_back(0.0f);
+        items.emplace_back(0.0f);
       }
     }
-    return parse;
+    return ItemParse::Status::ok;
   }
 
   LineReader reader(line);
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     reader.skip_blanks_and_tabs();
     if (kinds[i] == ItemKind::text) {
-      parse.items.emplace_back(reader.read_text());
+      items.emplace_back(reader.read_text());
     } else {
       const NumberScan number = scan_number(reader.rest(), true);
-      if (number.overflow) return ItemParse{ItemParse::Status::overflow, {}};
+      if (number.overflow) return ItemParse::Status::overflow;
       reader.advance(number.length);
-      parse.items.emplace_back(number.value);
+      items.emplace_back(number.value);
     }
     reader.skip_blanks();
     const bool last = i + 1 == kinds.size();
-    if (last ? !reader.at_end() : reader.peek() != ',') return ItemParse{ItemParse::Status::redo, {}};
+    if (last ? !reader.at_end() : reader.peek() != ',') return ItemParse::Status::redo;
     if (!last) reader.advance();
   }
+  return ItemParse::Status::ok;
+}
+
+ItemParse parse_items(std::string_view line, std::span<const ItemKind> kinds) {
+  ItemParse parse;
+  parse.status = parse_items_into(line, kinds, parse.items);
+  if (parse.status != ItemParse::Status::ok) parse.items.clear();
   return parse;
 }
 

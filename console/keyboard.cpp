@@ -193,29 +193,34 @@ void Keyboard::write_prompt(std::string_view prompt) {
   console_.write_text(prompt);
 }
 
-std::vector<Item> Keyboard::input_items(std::string_view prompt, std::span<const ItemKind> kinds) {
+const std::vector<Item>& Keyboard::read_items(std::string_view prompt, std::span<const ItemKind> kinds) {
   for (;;) {
     write_prompt(prompt);
     write_prompt("? ");
     const std::string line = read_line_with_editor();
     console_.write_line_end();
-    ItemParse parse = parse_items(line, kinds);
-    if (parse.status == ItemParse::Status::ok) return std::move(parse.items);
+    const ItemParse::Status status = parse_items_into(line, kinds, items_);
+    if (status == ItemParse::Status::ok) return items_;
     // A refused line: an empty line below the entry, the reason, and the prompt once more.
     console_.write_line_end();
-    if (parse.status == ItemParse::Status::overflow) console_.print("Overflow", Ending::line_end);
+    if (status == ItemParse::Status::overflow) console_.print("Overflow", Ending::line_end);
     console_.print("Redo from start", Ending::line_end);
   }
 }
 
+std::vector<Item> Keyboard::input_items(std::string_view prompt, std::span<const ItemKind> kinds) {
+  return read_items(prompt, kinds);
+}
+
 std::string Keyboard::input_text(std::string_view prompt) {
   constexpr ItemKind kinds[] = {ItemKind::text};
-  return std::get<std::string>(input_items(prompt, kinds).front());
+  read_items(prompt, kinds);
+  return std::move(std::get<std::string>(items_.front()));
 }
 
 float Keyboard::input_number(std::string_view prompt) {
   constexpr ItemKind kinds[] = {ItemKind::number};
-  return std::get<float>(input_items(prompt, kinds).front());
+  return std::get<float>(read_items(prompt, kinds).front());
 }
 
 std::string Keyboard::input_line(std::string_view prompt) {

@@ -76,6 +76,8 @@ class Keyboard {
   void apply_pause();
   // The line editor fed from the queue, with a check point before every key.
   std::string read_line_with_editor();
+  // The prompted item input into items_, kept from entry to entry so that its room is reused.
+  const std::vector<Item>& read_items(std::string_view prompt, std::span<const ItemKind> kinds);
   // Prompt characters, echoed, without the fit rule.
   void write_prompt(std::string_view prompt);
 
@@ -85,6 +87,7 @@ class Keyboard {
   // must the row it covers, for whichever later entry hides the line again.
   LineEditor editor_;
   std::deque<Key> queue_;
+  std::vector<Item> items_;
   bool echo_toggle_pending_ = false;
   bool break_pending_ = false;
   bool pause_pending_ = false;

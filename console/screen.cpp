@@ -35,6 +35,16 @@ std::size_t Screen::put_run(std::string_view text) {
   return count;
 }
 
+void Screen::advance_unseen(std::size_t count) {
+  while (count > 0) {
+    if (column_ == line_full) line_end();  // the wrap, as put() makes it
+    const auto room = static_cast<std::size_t>(line_full - column_);
+    const std::size_t step = count < room ? count : room;
+    column_ += static_cast<int>(step);
+    count -= step;
+  }
+}
+
 void Screen::line_end() {
   column_ = 1;
   if (row_ >= viewport_rows) {

@@ -58,6 +58,8 @@ class Screen {
   // the cells are no longer written and the rows that scroll off no longer kept.
   void set_unseen(bool unseen) { unseen_ = unseen; }
   bool unseen() const { return unseen_; }
+  // On an unseen screen: the cursor, wraps and scrolls of count characters written, at once.
+  void advance_unseen(std::size_t count);
 
   bool cursor_visible() const { return cursor_visible_; }
   void set_cursor_visible(bool visible) { cursor_visible_ = visible; }

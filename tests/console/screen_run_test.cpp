@@ -59,18 +59,26 @@ TEST(ScreenRun, IsTheSameAsItsCharactersOneByOne) {
 TEST(ScreenRun, AnUnseenScreenKeepsTheCursorWrapsAndScrolls) {
   Screen shown;
   Screen unseen;
+  Screen advanced;  // unseen, its texts written by advance_unseen
   unseen.set_unseen(true);
-  const std::string texts[] = {"ABC", std::string(80, 'f'), std::string(80 * 30 + 7, 'h'), "g"};
+  advanced.set_unseen(true);
+  const std::string texts[] = {"ABC", std::string(77, 'd'), std::string(80, 'f'), std::string(80 * 30 + 7, 'h'),
+                               "g", ""};
   for (const std::string& text : texts) {
-    for (Screen* screen : {&shown, &unseen}) {
-      for (std::string_view rest = text; !rest.empty();) rest.remove_prefix(screen->put_run(rest));
+    for (Screen* screen : {&shown, &unseen, &advanced}) {
+      if (screen == &advanced) {
+        screen->advance_unseen(text.size());
+      } else {
+        for (std::string_view rest = text; !rest.empty();) rest.remove_prefix(screen->put_run(rest));
+      }
       screen->put('x');
-      screen->line_end();
       screen->set_cell(25, 3, 'y');
     }
-    EXPECT_EQ(unseen.cursor_row(), shown.cursor_row());
-    EXPECT_EQ(unseen.cursor_column(), shown.cursor_column());
-    EXPECT_EQ(unseen.scroll_count(), shown.scroll_count());
+    for (const Screen* screen : {&unseen, &advanced}) {
+      EXPECT_EQ(screen->cursor_row(), shown.cursor_row());
+      EXPECT_EQ(screen->cursor_column(), shown.cursor_column());
+      EXPECT_EQ(screen->scroll_count(), shown.scroll_count());
+    }
   }
   EXPECT_EQ(unseen.row_text(1), std::string(80, ' '));  // no cell was written
 }
