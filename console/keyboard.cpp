@@ -61,7 +61,8 @@ void Keyboard::watch(const Key& key) {
 
 // The keys a live keyboard has ready. The look stops at a pause, so that the key typed after
 // Ctrl+NumLock is the one that ends it rather than a key for the queue.
-void Keyboard::take_live_keys() {
+// Out of line: a check point on any other keyboard stays a few loads and compares.
+[[gnu::noinline]] void Keyboard::take_live_keys() {
   while (!pause_pending_) {
     const KeyWait wait = terminal_.read_key(std::chrono::milliseconds{0});
     if (wait.status != KeyWait::Status::key) return;

@@ -75,11 +75,7 @@ const Screen::RowChars* Screen::scrolled_off_row(std::uint64_t n) const {
   return &scrolled_off_[n % kept_scrolled_rows];
 }
 
-void Screen::set_cursor(int row, int column) {
-  if (row < 1 || row > rows || column < 1 || column > line_full) throw std::out_of_range("cursor");
-  row_ = row;
-  column_ = column;
-}
+void Screen::refuse_cursor() { throw std::out_of_range("cursor"); }
 
 void Screen::set_cell(int row, int column, std::uint8_t ch) {
   if (row < 1 || row > rows || column < 1 || column > columns) throw std::out_of_range("screen cell");

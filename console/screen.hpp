@@ -49,7 +49,11 @@ class Screen {
   // the row goes down by one.
   void line_end();
   // Places the cursor; the caller checks the position is allowed.
-  void set_cursor(int row, int column);
+  void set_cursor(int row, int column) {
+    if (row < 1 || row > rows || column < 1 || column > line_full) refuse_cursor();
+    row_ = row;
+    column_ = column;
+  }
   // Writes a cell without moving the cursor (the function-key line, the line editor's redraw).
   void set_cell(int row, int column, std::uint8_t ch);
 
@@ -92,6 +96,7 @@ class Screen {
 
  private:
   void scroll_viewport();
+  [[noreturn]] static void refuse_cursor();
   // Where a row (from 1) is stored: the viewport's rows are a ring, so that a scroll blanks
   // one stored row and moves the top instead of moving 23 rows of cells.
   int stored_row(int row) const {

@@ -46,7 +46,17 @@ void KeyDecoder::feed(std::string_view bytes, Time now) {
   if (bytes.empty()) return;
   settle(now);
   escape_in_this_feed_ = false;
-  for (char c : bytes) take(static_cast<std::uint8_t>(c));
+  for (char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    // Printable ASCII between sequences is its own key, and nearly every byte a file of
+    // answers holds: it takes no trip through the states.
+    if (state_ == State::ground && byte >= 0x20 && byte < 0x7F) {
+      after_cr_ = false;
+      emit(Key::character(byte));
+    } else {
+      take(byte);
+    }
+  }
   last_byte_ = now;
 }
 

@@ -15,13 +15,13 @@
 // page 437 lacks is refused: nothing is queued and the refusal is counted for the bell.
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/key.hpp"
+#include "console/key_queue.hpp"
 #include "console/platform/glyph_table.hpp"
 
 namespace taviro::platform {
@@ -91,7 +91,7 @@ class KeyDecoder {
   bool after_cr_ = false;      // stream mode: an LF right after CR belongs to the same line end
   bool escape_in_this_feed_ = false;  // the Esc now waiting came with the bytes being taken
   Time last_byte_{0};
-  std::deque<Key> keys_;
+  KeyQueue keys_;
   int refusals_ = 0;
 };
 

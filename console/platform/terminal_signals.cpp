@@ -52,11 +52,10 @@ struct SignalState {
   volatile sig_atomic_t out_fd = -1;
   RestoreBytes restore[2]{};          // written alternately, so a handler never reads a half
   volatile sig_atomic_t current = 0;
-  volatile sig_atomic_t stop = 0, resumed = 0, resized = 0;
-  volatile sig_atomic_t ending = 0;
   volatile sig_atomic_t out_flags = -1;  // out_fd's flags before the ending signal made it non-blocking
 };
 SignalState state;
+signal_detail::Recorded& recorded = signal_detail::recorded;
 
 void restore_terminal() {
   const int out = state.out_fd;
@@ -96,8 +95,8 @@ void wake() {
 // waits for a reader who never comes would keep the main line from ever seeing the signal.
 void on_ending_signal(int signal_number) {
   const int saved_errno = errno;
-  if (!state.ending) {
-    state.ending = signal_number;
+  if (!recorded.ending) {
+    recorded.ending = signal_number;
     const int out = state.out_fd;
     if (out >= 0) {
       const int flags = ::fcntl(out, F_GETFL);
@@ -113,9 +112,9 @@ void on_ending_signal(int signal_number) {
 
 void on_recorded_signal(int signal_number) {
   const int saved_errno = errno;
-  if (signal_number == SIGTSTP) state.stop = 1;
-  if (signal_number == SIGCONT) state.resumed = 1;
-  if (signal_number == SIGWINCH) state.resized = 1;
+  if (signal_number == SIGTSTP) recorded.stop = 1;
+  if (signal_number == SIGCONT) recorded.resumed = 1;
+  if (signal_number == SIGWINCH) recorded.resized = 1;
   wake();
   errno = saved_errno;
 }
@@ -160,7 +159,7 @@ bool held_by_another_group(int fd) {
   return holder > 0 && holder != ::getpgrp();
 }
 
-bool ending_signal_recorded() { return state.ending != 0; }
+bool ending_signal_recorded() { return recorded.ending != 0; }
 
 SignalWatch::SignalWatch() {
   if (::pipe(state.wake_pipe) == 0) {
@@ -187,10 +186,10 @@ SignalWatch::~SignalWatch() {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
-  state.stop = 0;
-  state.resumed = 0;
-  state.resized = 0;
-  state.ending = 0;
+  recorded.stop = 0;
+  recorded.resumed = 0;
+  recorded.resized = 0;
+  recorded.ending = 0;
   close_end_window();
 }
 
@@ -222,14 +221,9 @@ void SignalWatch::acknowledge() {
   if (state.wake_pipe[0] >= 0) drain_wake_pipe();
 }
 
-bool SignalWatch::any_recorded() const {
-  return state.stop != 0 || state.resumed != 0 || state.resized != 0 || state.ending != 0;
-}
-
-bool SignalWatch::take_stop() { return take(state.stop); }
-bool SignalWatch::take_continue() { return take(state.resumed); }
-bool SignalWatch::take_resize() { return take(state.resized); }
-int SignalWatch::ending_signal() const { return state.ending; }
+bool SignalWatch::take_stop() { return take(recorded.stop); }
+bool SignalWatch::take_continue() { return take(recorded.resumed); }
+bool SignalWatch::take_resize() { return take(recorded.resized); }
 
 bool SignalWatch::may_stop() const { return state.installed[SIGTSTP]; }
 
@@ -242,7 +236,7 @@ void SignalWatch::stop_process() {
   ::sigaction(SIGTSTP, &by_default, nullptr);
   ::raise(SIGTSTP);  // the process stops here until it is continued
   ::sigaction(SIGTSTP, &ours, nullptr);
-  state.stop = 0;
+  recorded.stop = 0;
 }
 
 void SignalWatch::end_by(int signal_number) {

@@ -16,10 +16,20 @@
 //     its own flow (stop, raw mode back with a redraw, redraw).
 // A signal the process was started with ignored stays ignored, and an ending signal that
 // already has a handler (a profiler's) keeps it. Only one watch exists at a time.
+#include <csignal>
 #include <string_view>
 #include <termios.h>
 
 namespace taviro::platform {
+
+namespace signal_detail {
+// What the handlers record, read at every check point and key without a call.
+struct Recorded {
+  volatile std::sig_atomic_t stop = 0, resumed = 0, resized = 0;
+  volatile std::sig_atomic_t ending = 0;
+};
+inline Recorded recorded;
+}  // namespace signal_detail
 
 class SignalWatch {
  public:
@@ -44,13 +54,16 @@ class SignalWatch {
   void acknowledge();
   // Whether a stop, continue, resize or ending signal is recorded and not yet taken: one look
   // for the many times nothing came.
-  bool any_recorded() const;
+  bool any_recorded() const {
+    const auto& r = signal_detail::recorded;
+    return r.stop != 0 || r.resumed != 0 || r.resized != 0 || r.ending != 0;
+  }
   // The recorded signals, each taken once.
   bool take_stop();
   bool take_continue();
   bool take_resize();
   // The first ending signal recorded, 0 while there is none. It stays recorded.
-  int ending_signal() const;
+  int ending_signal() const { return signal_detail::recorded.ending; }
 
   // Stops the process as SIGTSTP would by default, with the handler out of the way; returns
   // when the process is continued.

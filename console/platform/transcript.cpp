@@ -43,12 +43,6 @@ void Transcript::put_text(std::string_view text) {
   }
 }
 
-void Transcript::line_end() {
-  room_for(1);
-  buffer_[used_++] = '\n';
-  line_has_text_ = false;
-}
-
 void Transcript::line_break() {
   if (line_has_text_) line_end();
 }

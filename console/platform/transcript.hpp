@@ -24,7 +24,11 @@ class Transcript {
   }
   // The characters of a text, each as put() takes it.
   void put_text(std::string_view text);
-  void line_end();
+  void line_end() {
+    room_for(1);
+    buffer_[used_++] = '\n';
+    line_has_text_ = false;
+  }
   // A clear or a cursor move: the line ends if it holds something.
   void line_break();
   // A report in code page 437 with CR LF line ends.
