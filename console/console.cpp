@@ -149,22 +149,17 @@ void Console::write_char(std::uint8_t ch) {
   echo_char(ch);
 }
 
-void Console::write_text(std::string_view text) {
+void Console::write_text_shown(std::string_view text) {
   if (echo_on_) {
     for (char ch : text) write_char(static_cast<std::uint8_t>(ch));
     return;
   }
   // Without the echo the characters only go to the screen and the transcript, which takes the
   // text as one run.
-  if (screen_.unseen()) {
-    // Nothing shows the screen, or the rows that scroll off it: only the cursor moves.
-    screen_.advance_unseen(text.size());
-  } else {
-    for (std::string_view rest = text; !rest.empty();) {
-      // Only a wrap scrolls, and a run ends at the character after one.
-      rest.remove_prefix(screen_.put_run(rest));
-      present_when_rows_pending();
-    }
+  for (std::string_view rest = text; !rest.empty();) {
+    // Only a wrap scrolls, and a run ends at the character after one.
+    rest.remove_prefix(screen_.put_run(rest));
+    present_when_rows_pending();
   }
   terminal_.transcript_text(text);
 }

@@ -77,7 +77,16 @@ class Console {
   // the final text of an entry go this way).
   void write_char(std::uint8_t ch);
   // The characters of a text, each as write_char does it.
-  void write_text(std::string_view text);
+  void write_text(std::string_view text) {
+    // Inline for a run whose screen nothing shows and whose text no printer takes: the cursor
+    // moves and the record takes the text, and that is all.
+    if (!echo_on_ && screen_.unseen()) {
+      screen_.advance_unseen(text.size());
+      terminal_.transcript_text(text);
+      return;
+    }
+    write_text_shown(text);
+  }
   // A line end that is echoed as CR LF.
   void write_line_end();
   // A character that reaches the screen only (what the line editor shows while typing).
@@ -117,6 +126,8 @@ class Console {
   HandOver hand_over_piece();
   // Shows the screen between two waits once nearly a screenful of rows has scrolled unshown.
   void present_when_rows_pending();
+  // write_text on a screen that is shown, or with the echo on.
+  void write_text_shown(std::string_view text);
 
   Terminal& terminal_;
   Clock& clock_;

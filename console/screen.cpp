@@ -35,7 +35,7 @@ std::size_t Screen::put_run(std::string_view text) {
   return count;
 }
 
-void Screen::advance_unseen(std::size_t count) {
+void Screen::advance_unseen_across_lines(std::size_t count) {
   while (count > 0) {
     if (column_ == line_full) line_end();  // the wrap, as put() makes it
     const auto room = static_cast<std::size_t>(line_full - column_);

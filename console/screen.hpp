@@ -63,7 +63,14 @@ class Screen {
   void set_unseen(bool unseen) { unseen_ = unseen; }
   bool unseen() const { return unseen_; }
   // On an unseen screen: the cursor, wraps and scrolls of count characters written, at once.
-  void advance_unseen(std::size_t count);
+  void advance_unseen(std::size_t count) {
+    // Most texts end on the line they start on.
+    if (column_ < line_full && count < static_cast<std::size_t>(line_full - column_)) {
+      column_ += static_cast<int>(count);
+      return;
+    }
+    advance_unseen_across_lines(count);
+  }
 
   bool cursor_visible() const { return cursor_visible_; }
   void set_cursor_visible(bool visible) { cursor_visible_ = visible; }
@@ -96,6 +103,7 @@ class Screen {
 
  private:
   void scroll_viewport();
+  void advance_unseen_across_lines(std::size_t count);
   [[noreturn]] static void refuse_cursor();
   // Where a row (from 1) is stored: the viewport's rows are a ring, so that a scroll blanks
   // one stored row and moves the top instead of moving 23 rows of cells.
