@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/clock.hpp"
+#include "console/key.hpp"
 #include "console/printer.hpp"
 #include "console/screen.hpp"
 #include "console/terminal.hpp"
@@ -100,6 +101,13 @@ class Console {
   void present() {
     scrolls_presented_ = screen_.scroll_count();
     terminal_.present(screen_);
+  }
+  // present() and a key that has arrived already, where the terminal can do both at once (see
+  // Terminal::present_and_take_arrived_key); false, with nothing done, where it cannot.
+  bool present_and_take_arrived_key(Key& key) {
+    if (!terminal_.present_and_take_arrived_key(screen_, key)) return false;
+    scrolls_presented_ = screen_.scroll_count();
+    return true;
   }
 
   // The strain number of the isolate now entered; each piece of the echo is titled with the

@@ -126,6 +126,11 @@ void Keyboard::apply_pause() {
 }
 
 void Keyboard::wait_for_terminal() {
+  if (Key key; console_.present_and_take_arrived_key(key)) {
+    end_on_signal();
+    watch(key);
+    return;
+  }
   console_.present();
   const KeyWait wait = terminal_.read_key(std::nullopt);
   end_on_signal();

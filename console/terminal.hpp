@@ -39,6 +39,10 @@ class Terminal {
 
   // The next key. timeout 0 only looks; std::nullopt waits as long as it takes.
   virtual KeyWait read_key(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // present(screen) and a read_key that finds its key arrived already, in one step, where the
+  // terminal can tell that nothing else would happen in them: a stream that only keeps the
+  // record, reading a file of answers. False, with nothing done, otherwise.
+  virtual bool present_and_take_arrived_key(const Screen&, Key&) { return false; }
   // True for a live keyboard, whose keys typed ahead the watcher sees at every check point.
   // False for a stream of answers, whose keys arrive only when the program waits for one.
   virtual bool live_keyboard() const = 0;

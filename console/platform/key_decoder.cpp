@@ -71,13 +71,6 @@ std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
   return last_byte_ + escape_timeout;
 }
 
-std::optional<Key> KeyDecoder::next_key() {
-  if (keys_.empty()) return std::nullopt;
-  const Key key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
 int KeyDecoder::take_refusals() {
   const int refused = refusals_;
   refusals_ = 0;

@@ -54,7 +54,12 @@ class KeyDecoder {
   std::optional<Time> deadline() const;
 
   bool has_key() const { return !keys_.empty(); }
-  std::optional<Key> next_key();
+  std::optional<Key> next_key() {
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
   bool has_refusals() const { return refusals_ > 0; }
   // Characters refused since the last call (each deserves a bell).
   int take_refusals();

@@ -124,6 +124,18 @@ KeyWait StreamTerminal::delivered(const Key& key) {
   return KeyWait{KeyWait::Status::key, key};
 }
 
+bool StreamTerminal::present_and_take_arrived_key(const Screen& screen, Key& key) {
+  // A drawn screen is drawn for every key, a recorded signal is applied by present() and a
+  // one-key answer's line is skipped by read_key(): each of them takes the way of every wait.
+  // Otherwise present() only notes the kind of wait, and read_key() takes the decoded key.
+  if (draws_screen_ || signals_.any_recorded() || !rest_of_line_taken_) return false;
+  const auto decoded = input_.take_decoded_key();
+  if (!decoded) return false;
+  line_entry_ = screen.cursor_visible();
+  key = delivered(*decoded).key;
+  return true;
+}
+
 KeyWait StreamTerminal::read_key(std::optional<std::chrono::milliseconds> timeout) {
   // Nothing is typed ahead in a stream: a look without waiting finds no key.
   if (timeout && timeout->count() == 0) return KeyWait{KeyWait::Status::timeout, {}};
