@@ -95,6 +95,13 @@ struct PipedStream {
     terminal->present(screen);
     return terminal->read_key(std::nullopt);
   }
+  // The same, taking a key that has arrived in the step of the frame where the terminal can.
+  KeyWait wait_taking_arrived(bool line_entry) {
+    Screen screen;
+    screen.set_cursor_visible(line_entry);
+    if (Key key; terminal->present_and_take_arrived_key(screen, key)) return KeyWait{KeyWait::Status::key, key};
+    return wait(line_entry);
+  }
 };
 
 std::uint8_t code_of(const KeyWait& wait) {
@@ -112,6 +119,22 @@ TEST(StreamTerminal, AOneKeyWaitTakesItsLineWholeAndALineEntryKeyByKey) {
   EXPECT_EQ(code_of(stream.wait(false)), 'n');  // and the arrow after it goes with its line
   EXPECT_EQ(stream.wait(false).status, KeyWait::Status::end_of_input);
   EXPECT_EQ(stream.wait(true).status, KeyWait::Status::end_of_input);
+}
+
+// Keys that arrived with the ones before them are taken in the step of the frame exactly as a
+// wait takes them, lines of one-key answers included.
+TEST(StreamTerminal, AKeyThatArrivedIsTakenWithTheFrameAsAWaitTakesIt) {
+  const std::string answers = "yes please\n\n12\nn\x1b[A\nab\x04" "c\n";
+  const bool line_entry[] = {false, false, true, true, true, false, true, true, true, true, true};
+  PipedStream waited(answers);
+  PipedStream taken(answers);
+  for (const bool entry : line_entry) {
+    const KeyWait expected = waited.wait(entry);
+    const KeyWait got = taken.wait_taking_arrived(entry);
+    ASSERT_EQ(got.status, expected.status);
+    EXPECT_EQ(got.key, expected.key);
+  }
+  EXPECT_EQ(taken.wait_taking_arrived(true).status, KeyWait::Status::end_of_input);
 }
 
 TEST(StreamTerminal, NoKeyIsTypedAheadAndTheEndOfInputEndsTheKeyStream) {
@@ -182,6 +205,8 @@ TEST(StreamTerminal, TheTranscriptIsWrittenBeforeAWaitForInputThatIsNotThereAndN
   EXPECT_EQ(code_of(t.read_key(std::nullopt)), 'y');
   EXPECT_EQ(stream.writes(), Writes{}) << "the answer was there: no need to show the question";
   stream.print("SECOND? ");
+  Key not_there;
+  EXPECT_FALSE(t.present_and_take_arrived_key(question, not_there)) << "no answer has arrived";
   t.present(question);
   EXPECT_EQ(t.read_key(milliseconds{0}).status, KeyWait::Status::timeout);  // only a look
   EXPECT_EQ(stream.writes(), Writes{});
