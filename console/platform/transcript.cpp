@@ -32,14 +32,23 @@ void Transcript::put_glyph(std::uint8_t ch) {
 void Transcript::put_text(std::string_view text) {
   if (text.empty()) return;
   line_has_text_ = true;
+  // The printable ASCII goes in as one piece, each other character as its glyph.
+  room_for(text.size());
+  const std::size_t run = copy_printable_run(text, buffer_.data() + used_);
+  used_ += run;
+  if (run < text.size()) put_from_glyph(text.substr(run));
+}
+
+void Transcript::put_from_glyph(std::string_view text) {
   for (;;) {
-    // The printable ASCII goes in as one piece, each other character as its glyph.
+    put_glyph(static_cast<std::uint8_t>(text.front()));
+    text.remove_prefix(1);
+    if (text.empty()) return;
     room_for(text.size());
     const std::size_t run = copy_printable_run(text, buffer_.data() + used_);
     used_ += run;
     if (run == text.size()) return;
-    put_glyph(static_cast<std::uint8_t>(text[run]));
-    text.remove_prefix(run + 1);
+    text.remove_prefix(run);
   }
 }
 

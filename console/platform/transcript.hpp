@@ -50,6 +50,8 @@ class Transcript {
 
  private:
   void put_glyph(std::uint8_t ch);
+  // The rest of a text from a character that is not printable ASCII on.
+  [[gnu::noinline]] void put_from_glyph(std::string_view text);
   void append(std::string_view bytes);
   // Room for count more bytes: the buffer grows to the largest block and stays that size.
   void room_for(std::size_t count) {
