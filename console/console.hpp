@@ -102,12 +102,12 @@ class Console {
     scrolls_presented_ = screen_.scroll_count();
     terminal_.present(screen_);
   }
-  // present() and a key that has arrived already, where the terminal can do both at once (see
-  // Terminal::present_and_take_arrived_key); false, with nothing done, where it cannot.
-  bool present_and_take_arrived_key(Key& key) {
-    if (!terminal_.present_and_take_arrived_key(screen_, key)) return false;
-    scrolls_presented_ = screen_.scroll_count();
-    return true;
+  // present() and the keys that have arrived already, where the terminal can do both at once
+  // (see Terminal::present_and_take_arrived_keys); 0, with nothing done, where it cannot.
+  std::size_t present_and_take_arrived_keys(std::span<Key> keys) {
+    const std::size_t count = terminal_.present_and_take_arrived_keys(screen_, keys);
+    if (count > 0) scrolls_presented_ = screen_.scroll_count();
+    return count;
   }
 
   // The strain number of the isolate now entered; each piece of the echo is titled with the

@@ -1,5 +1,6 @@
 #include "console/keyboard.hpp"
 
+#include <array>
 #include <chrono>
 #include <optional>
 
@@ -126,9 +127,10 @@ void Keyboard::apply_pause() {
 }
 
 void Keyboard::wait_for_terminal() {
-  if (Key key; console_.present_and_take_arrived_key(key)) {
+  std::array<Key, 32> arrived;
+  if (const std::size_t count = console_.present_and_take_arrived_keys(arrived)) {
     end_on_signal();
-    watch(key);
+    for (std::size_t i = 0; i < count; ++i) watch(arrived[i]);
     return;
   }
   console_.present();

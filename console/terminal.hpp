@@ -3,9 +3,11 @@
 // events, the standard output (bell, failure reports) and a transcript of printed text. The
 // POSIX terminal, the plain stream and the tests' virtual terminal implement it.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/key.hpp"
@@ -41,8 +43,12 @@ class Terminal {
   virtual KeyWait read_key(std::optional<std::chrono::milliseconds> timeout) = 0;
   // present(screen) and a read_key that finds its key arrived already, in one step, where the
   // terminal can tell that nothing else would happen in them: a stream that only keeps the
-  // record, reading a file of answers. False, with nothing done, otherwise.
-  virtual bool present_and_take_arrived_key(const Screen&, Key&) { return false; }
+  // record, reading a file of answers. In a line entry, when that key is a printable
+  // character, the printable characters after it come with it up to and including an Enter:
+  // keys that would need neither a frame nor a look at the input, and that the editor still
+  // takes one by one, a check point before each. Returns how many keys it put into keys, 0
+  // with nothing done where it cannot.
+  virtual std::size_t present_and_take_arrived_keys(const Screen&, std::span<Key>) { return 0; }
   // True for a live keyboard, whose keys typed ahead the watcher sees at every check point.
   // False for a stream of answers, whose keys arrive only when the program waits for one.
   virtual bool live_keyboard() const = 0;

@@ -54,6 +54,7 @@ class KeyDecoder {
   std::optional<Time> deadline() const;
 
   bool has_key() const { return !keys_.empty(); }
+  const Key* peek_key() const { return keys_.empty() ? nullptr : &keys_.front(); }
   std::optional<Key> next_key() {
     if (keys_.empty()) return std::nullopt;
     const Key key = keys_.front();

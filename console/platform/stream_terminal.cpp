@@ -5,6 +5,14 @@
 #include "console/platform/bounded_output.hpp"
 
 namespace taviro::platform {
+namespace {
+
+// A printable ASCII character typed into an entry.
+bool is_plain_typing(const Key& key) {
+  return key.kind == Key::Kind::character && key.code >= 0x20 && key.code < 0x7F;
+}
+
+}  // namespace
 
 StreamTerminal::StreamTerminal(int in_fd, int out_fd) : StreamTerminal(in_fd, out_fd, is_terminal(out_fd)) {}
 
@@ -124,16 +132,25 @@ KeyWait StreamTerminal::delivered(const Key& key) {
   return KeyWait{KeyWait::Status::key, key};
 }
 
-bool StreamTerminal::present_and_take_arrived_key(const Screen& screen, Key& key) {
+std::size_t StreamTerminal::present_and_take_arrived_keys(const Screen& screen, std::span<Key> keys) {
   // A drawn screen is drawn for every key, a recorded signal is applied by present() and a
   // one-key answer's line is skipped by read_key(): each of them takes the way of every wait.
   // Otherwise present() only notes the kind of wait, and read_key() takes the decoded key.
-  if (draws_screen_ || signals_.any_recorded() || !rest_of_line_taken_) return false;
+  if (keys.empty() || draws_screen_ || signals_.any_recorded() || !rest_of_line_taken_) return 0;
   const auto decoded = input_.take_decoded_key();
-  if (!decoded) return false;
+  if (!decoded) return 0;
   line_entry_ = screen.cursor_visible();
-  key = delivered(*decoded).key;
-  return true;
+  keys[0] = delivered(*decoded).key;
+  if (!line_entry_) return 1;
+  // The waits for the printable characters after it would each find their key there, and
+  // they mark no flag in the watcher and stop nothing in the editor; an Enter ends the entry.
+  std::size_t count = 1;
+  for (Key last = keys[0]; count < keys.size() && is_plain_typing(last);) {
+    const Key* next = input_.decoded_key();
+    if (!next || !(is_plain_typing(*next) || *next == Key::character(code::enter))) break;
+    last = keys[count++] = *input_.take_decoded_key();
+  }
+  return count;
 }
 
 KeyWait StreamTerminal::read_key(std::optional<std::chrono::milliseconds> timeout) {

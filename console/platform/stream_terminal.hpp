@@ -51,8 +51,9 @@ class StreamTerminal final : public Terminal {
   }
   KeyWait read_key(std::optional<std::chrono::milliseconds> timeout) override;
   // When only the record is made and no signal waits: the key, if it was read with the ones
-  // before it.
-  bool present_and_take_arrived_key(const Screen& screen, Key& key) override;
+  // before it, and in a line entry the printable characters after a printable one, up to an
+  // Enter.
+  std::size_t present_and_take_arrived_keys(const Screen& screen, std::span<Key> keys) override;
   bool live_keyboard() const override { return false; }
   bool shows_screen() const override { return draws_screen_; }
   void transcript_char(std::uint8_t ch) override;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,13 +96,24 @@ struct PipedStream {
     terminal->present(screen);
     return terminal->read_key(std::nullopt);
   }
-  // The same, taking a key that has arrived in the step of the frame where the terminal can.
+  // The same, taking the keys that have arrived in the step of the frame where the terminal
+  // can: the first, and those it hands over with it, one by one.
   KeyWait wait_taking_arrived(bool line_entry) {
+    if (!arrived.empty()) {
+      const Key key = arrived.front();
+      arrived.erase(arrived.begin());
+      return KeyWait{KeyWait::Status::key, key};
+    }
     Screen screen;
     screen.set_cursor_visible(line_entry);
-    if (Key key; terminal->present_and_take_arrived_key(screen, key)) return KeyWait{KeyWait::Status::key, key};
+    std::array<Key, 4> keys;
+    if (const std::size_t count = terminal->present_and_take_arrived_keys(screen, keys)) {
+      arrived.assign(keys.begin() + 1, keys.begin() + static_cast<std::ptrdiff_t>(count));
+      return KeyWait{KeyWait::Status::key, keys[0]};
+    }
     return wait(line_entry);
   }
+  std::vector<Key> arrived;
 };
 
 std::uint8_t code_of(const KeyWait& wait) {
@@ -121,11 +133,17 @@ TEST(StreamTerminal, AOneKeyWaitTakesItsLineWholeAndALineEntryKeyByKey) {
   EXPECT_EQ(stream.wait(true).status, KeyWait::Status::end_of_input);
 }
 
-// Keys that arrived with the ones before them are taken in the step of the frame exactly as a
-// wait takes them, lines of one-key answers included.
-TEST(StreamTerminal, AKeyThatArrivedIsTakenWithTheFrameAsAWaitTakesIt) {
-  const std::string answers = "yes please\n\n12\nn\x1b[A\nab\x04" "c\n";
-  const bool line_entry[] = {false, false, true, true, true, false, true, true, true, true, true};
+// Keys that arrived with the ones before them are taken in the step of the frame exactly as
+// waits take them: lines of one-key answers, entries longer than one hand-over, control keys
+// and escape sequences within an entry, and an entry's Enter followed by a one-key answer.
+TEST(StreamTerminal, KeysThatArrivedAreTakenWithTheFrameAsWaitsTakeThem) {
+  const std::string answers = "yes please\n\nSTRAIN 12\nn\x1b[A\nab\x04" "c\x1b[Dd\ny\n+\n";
+  std::vector<bool> line_entry = {false, false};
+  line_entry.insert(line_entry.end(), 10, true);  // STRAIN 12 and its Enter
+  line_entry.push_back(false);
+  line_entry.insert(line_entry.end(), 7, true);  // a, b, Ctrl+D, c, Left, d and the Enter
+  line_entry.push_back(false);
+  line_entry.insert(line_entry.end(), 2, true);
   PipedStream waited(answers);
   PipedStream taken(answers);
   for (const bool entry : line_entry) {
@@ -134,7 +152,29 @@ TEST(StreamTerminal, AKeyThatArrivedIsTakenWithTheFrameAsAWaitTakesIt) {
     ASSERT_EQ(got.status, expected.status);
     EXPECT_EQ(got.key, expected.key);
   }
+  EXPECT_TRUE(taken.arrived.empty());
   EXPECT_EQ(taken.wait_taking_arrived(true).status, KeyWait::Status::end_of_input);
+}
+
+// No key after an entry's Enter comes with it, nor one after a key that is not a printable
+// character: each of those is left for a wait of its own.
+TEST(StreamTerminal, ArrivedKeysStopAtAnEnterAndAtAControlKey) {
+  PipedStream stream("ab\ncd\x10" "ef\n");
+  Screen entry;
+  entry.set_cursor_visible(true);
+  std::array<Key, 8> keys;
+  ASSERT_EQ(stream.terminal->present_and_take_arrived_keys(entry, keys), 0u) << "nothing was read yet";
+  EXPECT_EQ(code_of(stream.wait(true)), 'a');
+  ASSERT_EQ(stream.terminal->present_and_take_arrived_keys(entry, keys), 2u);
+  EXPECT_EQ(keys[0], Key::character('b'));
+  EXPECT_EQ(keys[1], Key::character(13));
+  ASSERT_EQ(stream.terminal->present_and_take_arrived_keys(entry, keys), 2u);
+  EXPECT_EQ(keys[1], Key::character('d'));
+  ASSERT_EQ(stream.terminal->present_and_take_arrived_keys(entry, keys), 1u);  // Ctrl+P alone
+  EXPECT_EQ(keys[0], Key::extended(scan::ctrl_prtsc));
+  ASSERT_EQ(stream.terminal->present_and_take_arrived_keys(entry, keys), 3u);
+  EXPECT_EQ(keys[2], Key::character(13));
+  EXPECT_EQ(stream.wait(true).status, KeyWait::Status::end_of_input);
 }
 
 TEST(StreamTerminal, NoKeyIsTypedAheadAndTheEndOfInputEndsTheKeyStream) {
@@ -205,8 +245,8 @@ TEST(StreamTerminal, TheTranscriptIsWrittenBeforeAWaitForInputThatIsNotThereAndN
   EXPECT_EQ(code_of(t.read_key(std::nullopt)), 'y');
   EXPECT_EQ(stream.writes(), Writes{}) << "the answer was there: no need to show the question";
   stream.print("SECOND? ");
-  Key not_there;
-  EXPECT_FALSE(t.present_and_take_arrived_key(question, not_there)) << "no answer has arrived";
+  std::array<Key, 4> not_there;
+  EXPECT_EQ(t.present_and_take_arrived_keys(question, not_there), 0u) << "no answer has arrived";
   t.present(question);
   EXPECT_EQ(t.read_key(milliseconds{0}).status, KeyWait::Status::timeout);  // only a look
   EXPECT_EQ(stream.writes(), Writes{});
