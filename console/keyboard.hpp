@@ -70,8 +70,9 @@ class Keyboard {
   void take_live_keys();
   // The echo toggle, break and pause marked by the watcher, in that order.
   void apply_pending_flags();
-  // Waits for the terminal to deliver one key into the watcher; a closed key stream ends the
-  // run as a break.
+  // Waits for the terminal to deliver one key into the watcher (or, from a file of answers,
+  // the rest of an entry's line that arrived with it); a closed key stream ends the run as a
+  // break.
   void wait_for_terminal();
   void apply_pause();
   // The line editor fed from the queue, with a check point before every key.
