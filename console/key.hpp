@@ -6,7 +6,7 @@
 
 namespace taviro {
 
-struct Key {
+struct alignas(4) Key {
   enum class Kind : std::uint8_t { character, extended, ctrl_break, ctrl_numlock };
 
   Kind kind = Kind::character;

@@ -1,6 +1,5 @@
 #include "console/keyboard.hpp"
 
-#include <array>
 #include <chrono>
 #include <optional>
 
@@ -127,10 +126,9 @@ void Keyboard::apply_pause() {
 }
 
 void Keyboard::wait_for_terminal() {
-  std::array<Key, 32> arrived;
-  if (const std::size_t count = console_.present_and_take_arrived_keys(arrived)) {
+  if (const std::size_t count = console_.present_and_take_arrived_keys(arrived_)) {
     end_on_signal();
-    for (std::size_t i = 0; i < count; ++i) watch(arrived[i]);
+    for (std::size_t i = 0; i < count; ++i) watch(arrived_[i]);
     return;
   }
   console_.present();

@@ -2,6 +2,7 @@
 // Keyboard input: the keyboard watcher with its three pending flags and the check points that
 // apply them, the keyboard queue, and the four ways of reading (prompted item input, whole-line
 // input, one-key read, key poll) with the line editor the two line inputs share.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -89,6 +90,8 @@ class Keyboard {
   LineEditor editor_;
   std::deque<Key> queue_;
   std::vector<Item> items_;
+  // Room for the keys a terminal hands over at once, kept rather than made at every wait.
+  std::array<Key, 32> arrived_{};
   bool echo_toggle_pending_ = false;
   bool break_pending_ = false;
   bool pause_pending_ = false;

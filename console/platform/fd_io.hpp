@@ -47,8 +47,9 @@ class KeyInput {
   // The next key already read and decoded, without looking at the descriptor: what next()
   // returns first when there is one.
   std::optional<Key> take_decoded_key() { return decoder_.next_key(); }
-  // That key without taking it; null when there is none.
+  // That key without taking it; null when there is none. drop_decoded_key() takes it.
   const Key* decoded_key() const { return decoder_.peek_key(); }
+  void drop_decoded_key() { decoder_.drop_key(); }
   bool ended() const { return ended_; }
   // Whether something already read waits to be taken (a key, a refusal, the end).
   bool has_waiting() const { return ended_ || decoder_.has_key() || decoder_.has_refusals(); }

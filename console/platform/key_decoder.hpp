@@ -54,7 +54,9 @@ class KeyDecoder {
   std::optional<Time> deadline() const;
 
   bool has_key() const { return !keys_.empty(); }
+  // The next key without taking it, null when there is none; drop_key() takes it.
   const Key* peek_key() const { return keys_.empty() ? nullptr : &keys_.front(); }
+  void drop_key() { keys_.pop_front(); }
   std::optional<Key> next_key() {
     if (keys_.empty()) return std::nullopt;
     const Key key = keys_.front();

@@ -126,9 +126,13 @@ bool StreamTerminal::skip_rest_of_line() {
   return true;
 }
 
-KeyWait StreamTerminal::delivered(const Key& key) {
+void StreamTerminal::note_taken(const Key& key) {
   // A wait for one key takes its line whole.
   if (!line_entry_ && !(key == Key::character(code::enter))) rest_of_line_taken_ = false;
+}
+
+KeyWait StreamTerminal::delivered(const Key& key) {
+  note_taken(key);
   return KeyWait{KeyWait::Status::key, key};
 }
 
@@ -137,18 +141,21 @@ std::size_t StreamTerminal::present_and_take_arrived_keys(const Screen& screen, 
   // one-key answer's line is skipped by read_key(): each of them takes the way of every wait.
   // Otherwise present() only notes the kind of wait, and read_key() takes the decoded key.
   if (keys.empty() || draws_screen_ || signals_.any_recorded() || !rest_of_line_taken_) return 0;
-  const auto decoded = input_.take_decoded_key();
-  if (!decoded) return 0;
+  const Key* first = input_.decoded_key();
+  if (!first) return 0;
   line_entry_ = screen.cursor_visible();
-  keys[0] = delivered(*decoded).key;
+  keys[0] = *first;
+  input_.drop_decoded_key();
+  note_taken(keys[0]);
   if (!line_entry_) return 1;
   // The waits for the printable characters after it would each find their key there, and
   // they mark no flag in the watcher and stop nothing in the editor; an Enter ends the entry.
   std::size_t count = 1;
-  for (Key last = keys[0]; count < keys.size() && is_plain_typing(last);) {
+  while (count < keys.size() && is_plain_typing(keys[count - 1])) {
     const Key* next = input_.decoded_key();
     if (!next || !(is_plain_typing(*next) || *next == Key::character(code::enter))) break;
-    last = keys[count++] = *input_.take_decoded_key();
+    keys[count++] = *next;
+    input_.drop_decoded_key();
   }
   return count;
 }

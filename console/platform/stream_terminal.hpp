@@ -93,6 +93,7 @@ class StreamTerminal final : public Terminal {
   KeyInput::Result next_input(std::optional<std::chrono::milliseconds> timeout);
   // A key for the program, and what a wait for one key takes with it.
   KeyWait delivered(const Key& key);
+  void note_taken(const Key& key);
   // Takes keys up to and including the next Enter; false when the input ends first.
   bool skip_rest_of_line();
 
