@@ -56,10 +56,6 @@ void finish_item(Console& console, Ending ending) {
 Console::Console(Terminal& terminal, Clock& clock, PrinterDevice& printer)
     : terminal_(terminal), clock_(clock), printer_(printer), run_start_(clock.now()) {}
 
-void Console::check_point() {
-  if (check_point_) check_point_();
-}
-
 void Console::set_up_screen() {
   terminal_.open();
   screen_.set_unseen(!terminal_.shows_screen());

@@ -42,7 +42,9 @@ class Console {
   // The keyboard installs its check point here; every print operation passes it first, so
   // that a pending echo toggle, break or pause takes effect before the next step.
   void set_check_point(std::function<void()> check_point) { check_point_ = std::move(check_point); }
-  void check_point();
+  void check_point() {
+    if (check_point_) check_point_();
+  }
 
   // The screen set-up: 80 x 25 text, cleared, function-key line off, cursor hidden.
   void set_up_screen();
