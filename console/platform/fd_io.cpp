@@ -1,7 +1,9 @@
 #include "console/platform/fd_io.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +37,16 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+void widen_pipe(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+#ifdef F_SETPIPE_SZ
+  // Refused where the system allows less (pipe-max-size, or the user's pipes are many): the
+  // pipe then keeps the size it has, which only means more waits.
+  ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(widened_pipe_size));
+#endif
+}
 
 std::optional<TerminalSize> terminal_size(int fd) {
   winsize size{};

@@ -3,6 +3,7 @@
 // size, and keys read through the key decoder with poll(), so that waiting takes no processor
 // time. The terminals take their descriptors as arguments, so tests run them on pipes.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,13 @@ namespace taviro::platform {
 void write_all(int fd, std::string_view bytes);
 
 bool is_terminal(int fd);
+
+// The size a pipe that receives the record is given.
+inline constexpr std::size_t widened_pipe_size = 1 << 20;
+// When fd is a pipe, lets it hold widened_pipe_size bytes (a pipe holds 64 KiB by default,
+// one block of the record): the program then runs on while a reader takes the blocks before,
+// instead of waiting for it at each one. What is written, and when, does not change.
+void widen_pipe(int fd);
 
 struct TerminalSize {
   int rows = 0;

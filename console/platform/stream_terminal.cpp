@@ -40,6 +40,7 @@ StreamTerminal::~StreamTerminal() {
 void StreamTerminal::open() {
   opened_ = true;
   if (draws_screen_) display_.measure();
+  else widen_pipe(out_fd_);
 }
 
 void StreamTerminal::close(const Screen& last) {

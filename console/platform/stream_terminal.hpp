@@ -10,7 +10,8 @@
 //   - when the output is not a terminal it receives the transcript (see Transcript) and no bell,
 //     written in blocks: when the program is about to wait for input that has not arrived yet
 //     (so a program that answers line by line sees each question first), when a block is full,
-//     at a report and at the end of the run, and at no other time;
+//     at a report and at the end of the run, and at no other time; a pipe is widened to hold
+//     many blocks, so that the program need not wait for its reader at each one;
 //     when it is one, the screen is drawn on it as on the full-screen terminal, without raw
 //     mode, as the keyboard is not there; a terminal that cannot place the cursor (TERM=dumb)
 //     receives the transcript too, its keyboard giving the answers line by line;

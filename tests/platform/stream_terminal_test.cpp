@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +177,18 @@ TEST(StreamTerminal, ArrivedKeysStopAtAnEnterAndAtAControlKey) {
   ASSERT_EQ(stream.terminal->present_and_take_arrived_keys(entry, keys), 3u);
   EXPECT_EQ(keys[2], Key::character(13));
   EXPECT_EQ(stream.wait(true).status, KeyWait::Status::end_of_input);
+}
+
+// A pipe that receives the record holds many blocks once the terminal is open, as far as the
+// system lets a pipe grow.
+TEST(StreamTerminal, APipeForTheRecordIsWidened) {
+  std::ifstream limit_file("/proc/sys/fs/pipe-max-size");
+  long limit = 0;
+  if (!(limit_file >> limit)) GTEST_SKIP() << "no pipe-max-size to compare with";
+  PipedStream stream("");
+  stream.terminal->open();
+  const long expected = std::min<long>(limit, static_cast<long>(widened_pipe_size));
+  EXPECT_GE(::fcntl(stream.output[1], F_GETPIPE_SZ), expected);
 }
 
 TEST(StreamTerminal, NoKeyIsTypedAheadAndTheEndOfInputEndsTheKeyStream) {
