@@ -209,55 +209,13 @@ std::string exponent_form(const Expansion& expansion, int decimals, bool point) 
   return out + exponent_text;
 }
 
-// The field of a value whose rounded digits fit in 64 bits with at most 8 decimals, which is
-// nearly every field a run prints (a score, a percentage): the digits are made in a buffer and
-// the field in one string, short enough to need no allocation. Empty when the value is not
-// such a value or its field is not the plain one (the "%" forms).
-std::string plain_number_field(float value, int integer_positions, int decimals, bool point) {
-  static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  if (decimals > 8) return {};
-  const double magnitude = std::fabs(static_cast<double>(value));
-  // Exact in double, as for scaled_digits; below 2^53 the whole part plus one is exact too.
-  const double scaled = magnitude * powers_of_ten[decimals];
-  if (!(scaled < 9007199254740992.0)) return {};  // 2^53
-  const double whole = std::floor(scaled);
-  const auto rounded = static_cast<std::uint64_t>(scaled - whole >= 0.5 ? whole + 1 : whole);
-  char digits[24];
-  const auto f = static_cast<std::size_t>(decimals);
-  const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, rounded).ptr - digits);
-  // The integer digits: those before the last f, none for an integer part of 0.
-  const std::size_t integer_count = count > f && !(count == 1 && digits[0] == '0') ? count - f : 0;
-  // A value that rounds to zero prints without a sign.
-  const bool negative = value < 0 && rounded != 0;
-  const int sign_length = negative ? 1 : 0;
-  const bool lone_zero = integer_count == 0 && integer_positions - sign_length >= 1;
-  const int taken = sign_length + static_cast<int>(integer_count) + (lone_zero ? 1 : 0);
-  if (taken > integer_positions) return {};
-  std::string out(static_cast<std::size_t>(integer_positions - taken), ' ');
-  if (negative) out += '-';
-  if (lone_zero) out += '0';
-  out.append(digits, integer_count);
-  if (point) {
-    out += '.';
-    // Exactly f decimals: zeros first when the rounded value has fewer digits than that.
-    if (count < f) out.append(f - count, '0');
-    const std::size_t decimals_from = count < f ? 0 : count - f;
-    out.append(digits + decimals_from, count - decimals_from);
-  }
-  return out;
-}
-
-std::string number_field(float value, int integer_positions, int decimals, bool point) {
-  // A single value of the program is always finite; anything else is marked as not fitting.
-  if (!std::isfinite(value)) return std::isnan(value) ? "%NaN" : (value < 0 ? "%-INF" : "%INF");
-  if (std::string plain = plain_number_field(value, integer_positions, decimals, point); !plain.empty())
-    return plain;
-  std::string integer_digits;
-  std::string decimal_digits;
-  rounded_digits(value, decimals, integer_digits, decimal_digits);
+// The field of a value from its rounded digits: the integer digits (none for an integer part of
+// 0) and exactly `decimals` decimal digits.
+std::string field_of_digits(float value, std::string_view integer_digits, std::string_view decimal_digits,
+                            int integer_positions, int decimals, bool point) {
   // A value that rounds to zero prints without a sign.
   const bool negative = value < 0 &&
-                        (!integer_digits.empty() || decimal_digits.find_first_not_of('0') != std::string::npos);
+                        (!integer_digits.empty() || decimal_digits.find_first_not_of('0') != std::string_view::npos);
   std::string sign_and_digits = negative ? "-" : "";
   const int sign_length = negative ? 1 : 0;
   if (integer_digits.empty()) {
@@ -266,19 +224,52 @@ std::string number_field(float value, int integer_positions, int decimals, bool 
     sign_and_digits += integer_digits;
   }
   const int taken = static_cast<int>(sign_and_digits.size());
+  std::string out;
   if (taken <= integer_positions) {
-    std::string out(static_cast<std::size_t>(integer_positions - taken), ' ');
-    out += sign_and_digits;
-    if (point) out += '.' + decimal_digits;
-    return out;
-  }
-  // The integer part does not fit: the field grows, marked in front with "%".
-  if (taken > integer_positions + 4) {
+    out.assign(static_cast<std::size_t>(integer_positions - taken), ' ');
+  } else if (taken > integer_positions + 4) {
+    // The integer part does not fit: the field grows, marked in front with "%".
     return std::string("%") + (negative ? "-" : "") + exponent_form(exact_expansion(value), decimals, point);
+  } else {
+    out = "%";
   }
-  std::string out = "%" + sign_and_digits;
-  if (point) out += '.' + decimal_digits;
+  out += sign_and_digits;
+  if (point) {
+    out += '.';
+    out += decimal_digits;
+  }
   return out;
+}
+
+std::string number_field(float value, int integer_positions, int decimals, bool point) {
+  // A single value of the program is always finite; anything else is marked as not fitting.
+  if (!std::isfinite(value)) return std::isnan(value) ? "%NaN" : (value < 0 ? "%-INF" : "%INF");
+  static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (decimals <= 8 && magnitude * powers_of_ten[decimals] < 9007199254740992.0) {  // 2^53
+    // Nearly every field a run prints (a score, a percentage): the rounded digits are made in
+    // buffers, without the strings of rounded_digits. Exact in double, as in scaled_digits,
+    // and below 2^53 the whole part plus one is exact too.
+    const double scaled = magnitude * powers_of_ten[decimals];
+    const double whole = std::floor(scaled);
+    const auto rounded = static_cast<std::uint64_t>(scaled - whole >= 0.5 ? whole + 1 : whole);
+    char digits[24];
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, rounded).ptr - digits);
+    const auto f = static_cast<std::size_t>(decimals);
+    // The integer digits are those before the last f, none for an integer part of 0; the
+    // decimals are the last f, zeros first when the rounded value has fewer digits.
+    const std::size_t integer_count = count > f && !(count == 1 && digits[0] == '0') ? count - f : 0;
+    char decimal_digits[8];
+    const std::size_t zeros = count < f ? f - count : 0;
+    std::fill(decimal_digits, decimal_digits + zeros, '0');
+    std::copy(digits + count - (f - zeros), digits + count, decimal_digits + zeros);
+    return field_of_digits(value, std::string_view(digits, integer_count), std::string_view(decimal_digits, f),
+                           integer_positions, decimals, point);
+  }
+  std::string integer_digits;
+  std::string decimal_digits;
+  rounded_digits(value, decimals, integer_digits, decimal_digits);
+  return field_of_digits(value, integer_digits, decimal_digits, integer_positions, decimals, point);
 }
 
 }  // namespace
