@@ -29,13 +29,19 @@ void Transcript::put_glyph(std::uint8_t ch) {
   line_has_text_ = true;
 }
 
+// Inline in both of its callers: the record is mostly short texts.
+[[gnu::always_inline]] inline std::size_t Transcript::append_printable_run(std::string_view text) {
+  room_for(text.size());
+  const std::size_t run = copy_printable_run(text, buffer_.data() + used_);
+  used_ += run;
+  return run;
+}
+
 void Transcript::put_text(std::string_view text) {
   if (text.empty()) return;
   line_has_text_ = true;
   // The printable ASCII goes in as one piece, each other character as its glyph.
-  room_for(text.size());
-  const std::size_t run = copy_printable_run(text, buffer_.data() + used_);
-  used_ += run;
+  const std::size_t run = append_printable_run(text);
   if (run < text.size()) put_from_glyph(text.substr(run));
 }
 
@@ -44,9 +50,7 @@ void Transcript::put_from_glyph(std::string_view text) {
     put_glyph(static_cast<std::uint8_t>(text.front()));
     text.remove_prefix(1);
     if (text.empty()) return;
-    room_for(text.size());
-    const std::size_t run = copy_printable_run(text, buffer_.data() + used_);
-    used_ += run;
+    const std::size_t run = append_printable_run(text);
     if (run == text.size()) return;
     text.remove_prefix(run);
   }

@@ -50,6 +50,8 @@ class Transcript {
 
  private:
   void put_glyph(std::uint8_t ch);
+  // The printable ASCII at the start of text, appended; returns how many characters it took.
+  std::size_t append_printable_run(std::string_view text);
   // The rest of a text from a character that is not printable ASCII on.
   [[gnu::noinline]] void put_from_glyph(std::string_view text);
   void append(std::string_view bytes);
